@@ -1,0 +1,34 @@
+#include "alarms/DuePass.h"
+
+#include "alarms/LastDone.h"
+
+#include <utility>
+
+bool isAlarmDay(const AlarmRecord& record, const QDate& date)
+{
+    const int mode = record.repeatModeNumber();
+    if (mode == 0)
+        return true;
+    const int day = mode == 1 ? date.dayOfWeek() : date.day();
+    return record.Days.contains(static_cast<quint8>(day));
+}
+
+QList<Announcement> duePass(AlarmTable& table, const QDateTime& now)
+{
+    QList<Announcement> announcements;
+    const QTime minute = minuteOf(now);
+    const QDate today = now.date();
+
+    // Scanned read-only: the table is written (and so perhaps detached from a copy) only when some
+    // record's minute has come.
+    const AlarmTable& records = std::as_const(table);
+    for (qsizetype i = 0; i < records.size(); ++i) {
+        const AlarmRecord& record = records[i];
+        if (record.AlarmTime != minute || !(today > record.LastDone))
+            continue;
+        if (record.Action == 1 && record.Active && isAlarmDay(record, today))
+            announcements.append({record.Text, record.MsgStyle});
+        table[i].LastDone = today;
+    }
+    return announcements;
+}

@@ -1,0 +1,76 @@
+#include "alarms/ModuleAlarms.h"
+
+#include "alarms/LastDone.h"
+#include "alarms/SortAlarms.h"
+#include "alarms/StoredAlarm.h"
+#include "platform/SettingsStore.h"
+#include "platform/TimeSource.h"
+
+const QString ModuleAlarms::Section = QStringLiteral("Alarms");
+
+ModuleAlarms::ModuleAlarms(SettingsStore& store, const TimeSource& clock)
+    : m_store(store)
+    , m_clock(clock)
+{}
+
+void ModuleAlarms::LoadAlarms()
+{
+    m_table.clear();
+    const QDateTime now = m_clock.now();
+    const SettingsPairs pairs = m_store.sectionValues(Section);
+    for (const auto& [key, value] : pairs) {
+        if (m_table.size() >= MaxAlarms)
+            break;
+        std::optional<AlarmRecord> record = parseStoredAlarm(value, now);
+        if (!record)
+            continue;
+        record->Position = static_cast<qint16>(m_table.size());
+        m_table.append(std::move(*record));
+    }
+    qint16 tag = 0;
+    SortAlarms(tag);
+}
+
+void ModuleAlarms::SortAlarms(qint16& tag)
+{
+    ::SortAlarms(m_table, tag);
+}
+
+bool ModuleAlarms::SaveAlarms()
+{
+    SettingsPairs pairs;
+    pairs.reserve(m_table.size());
+    for (qsizetype i = 0; i < m_table.size(); ++i)
+        pairs.append({QString::number(i), composeStoredAlarm(m_table[i])});
+    return m_store.replaceSection(Section, pairs);
+}
+
+QDate ModuleAlarms::lastDoneFor(const QTime& alarmTime) const
+{
+    return ::lastDoneFor(alarmTime, m_clock.now());
+}
+
+QList<Announcement> ModuleAlarms::duePass()
+{
+    return ::duePass(m_table, m_clock.now());
+}
+
+qint16 ModuleAlarms::append(AlarmRecord record)
+{
+    if (m_table.size() >= MaxAlarms)
+        return -1;
+    const auto index = static_cast<qint16>(m_table.size());
+    record.Position = index;
+    m_table.append(std::move(record));
+    return index;
+}
+
+bool ModuleAlarms::removeAlarm(qint16 index)
+{
+    if (index < 0 || index >= m_table.size())
+        return false;
+    m_table.removeAt(index);
+    for (qsizetype i = 0; i < m_table.size(); ++i)
+        m_table[i].Position = static_cast<qint16>(i);
+    return true;
+}

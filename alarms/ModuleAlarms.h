@@ -1,0 +1,55 @@
+#pragma once
+
+#include "alarms/AlarmTable.h"
+#include "alarms/DuePass.h"
+
+#include <QList>
+#include <QString>
+
+class SettingsStore;
+class TimeSource;
+
+// Owner of the program's one alarm table: loads it from section "Alarms" of the settings store,
+// keeps it in time order and writes it back. The windows change records through table() and record(),
+// add them with append() and remove them with removeAlarm().
+class ModuleAlarms
+{
+public:
+    ModuleAlarms(SettingsStore& store, const TimeSource& clock);
+
+    // Replaces the table by the valid values of section "Alarms", each with its LastDone by the rule
+    // at the current time, and sorts it. Invalid values are skipped; at most MaxAlarms are kept.
+    void LoadAlarms();
+    // Sorts the table; see ::SortAlarms for the order and the meaning of the tag.
+    void SortAlarms(qint16& tag);
+    // Writes the whole table as section "Alarms" (keys "0", "1", ... in table order) in one atomic
+    // replacement; false when the store could not write it, in which case the old section remains.
+    bool SaveAlarms();
+
+    // The LastDone rule at the current time, for a record the editor puts into the table.
+    QDate lastDoneFor(const QTime& alarmTime) const;
+    // The due pass at the current time, read once; see ::duePass.
+    QList<Announcement> duePass();
+
+    AlarmTable& table() { return m_table; }
+    const AlarmTable& table() const { return m_table; }
+    qint16 count() const { return static_cast<qint16>(m_table.size()); }
+    // The index of the last record, -1 when the table is empty.
+    qint16 upperBound() const { return static_cast<qint16>(m_table.size() - 1); }
+    AlarmRecord& record(qint16 index) { return m_table[index]; }
+    const AlarmRecord& record(qint16 index) const { return m_table[index]; }
+
+    // Appends a record with Position set to its new index and returns that index; -1 (nothing
+    // appended) when the table already holds MaxAlarms records.
+    qint16 append(AlarmRecord record);
+    // Removes a record and renumbers every Position to its index, so each tag names one record.
+    // False when the index is out of range.
+    bool removeAlarm(qint16 index);
+
+    static const QString Section;
+
+private:
+    SettingsStore& m_store;
+    const TimeSource& m_clock;
+    AlarmTable m_table;
+};

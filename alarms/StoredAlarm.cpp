@@ -1,0 +1,173 @@
+#include "alarms/StoredAlarm.h"
+
+#include "alarms/LastDone.h"
+
+namespace {
+
+bool isAsciiDigit(QChar c)
+{
+    return c >= u'0' && c <= u'9';
+}
+
+int digit(QChar c)
+{
+    return c.unicode() - u'0';
+}
+
+// Only the blank counts: a tab or other space inside a stored value is part of the value.
+QStringView trimBlanks(QStringView s)
+{
+    while (!s.isEmpty() && s.front() == u' ')
+        s = s.sliced(1);
+    while (!s.isEmpty() && s.back() == u' ')
+        s.chop(1);
+    return s;
+}
+
+} // namespace
+
+std::optional<QTime> readStoredTime(QStringView text)
+{
+    if (text.size() != 5 || text[2] != u':')
+        return std::nullopt;
+    for (qsizetype i : {0, 1, 3, 4}) {
+        if (!isAsciiDigit(text[i]))
+            return std::nullopt;
+    }
+    const int hours = digit(text[0]) * 10 + digit(text[1]);
+    const int minutes = digit(text[3]) * 10 + digit(text[4]);
+    if (hours > 23 || minutes > 59)
+        return std::nullopt;
+    return QTime(hours, minutes);
+}
+
+std::optional<quint8> readStoredDay(QStringView item)
+{
+    const qsizetype dot = item.indexOf(u'.');
+    const QStringView whole = dot < 0 ? item : item.first(dot);
+    const QStringView fraction = dot < 0 ? QStringView() : item.sliced(dot + 1);
+    if (whole.isEmpty() || (dot >= 0 && fraction.isEmpty()))
+        return std::nullopt;
+    for (QChar c : whole) {
+        if (!isAsciiDigit(c))
+            return std::nullopt;
+    }
+    for (QChar c : fraction) {
+        if (!isAsciiDigit(c))
+            return std::nullopt;
+    }
+
+    // Decided on the digits themselves, so that no length of digits can overflow or lose a half.
+    QStringView significant = whole;
+    while (significant.size() > 1 && significant.front() == u'0')
+        significant = significant.sliced(1);
+    if (significant.size() > 2)
+        return std::nullopt;
+    int day = 0;
+    for (QChar c : significant)
+        day = day * 10 + digit(c);
+
+    const auto nonZero = [](QStringView digits) {
+        for (QChar c : digits) {
+            if (c != u'0')
+                return true;
+        }
+        return false;
+    };
+    if (day > 31 || (day == 31 && nonZero(fraction)))
+        return std::nullopt;
+
+    if (!fraction.isEmpty()) {
+        const int first = digit(fraction.front());
+        const bool beyondHalf = nonZero(fraction.sliced(1));
+        if (first > 5 || (first == 5 && (beyondHalf || day % 2 == 1)))
+            ++day;
+    }
+    return static_cast<quint8>(day);
+}
+
+bool isValidAlarm(const AlarmRecord& record)
+{
+    const int mode = record.repeatModeNumber();
+    if (mode < 0 || mode > 2)
+        return false;
+    if (record.Action > 3 || record.MsgStyle > 5)
+        return false;
+    if ((record.Action <= 1) == record.Text.isEmpty())
+        return false;
+    if ((mode == 0) != record.Days.isEmpty())
+        return false;
+    return record.AlarmTime.isValid();
+}
+
+std::optional<AlarmRecord> parseStoredAlarm(const QString& value, const QDateTime& now)
+{
+    if (value.size() < 9)
+        return std::nullopt;
+    const QStringView v(value);
+
+    AlarmRecord record;
+    const std::optional<QTime> time = readStoredTime(v.first(5));
+    if (!time)
+        return std::nullopt;
+    record.AlarmTime = *time;
+    record.LastDone = lastDoneFor(*time, now);
+    record.Active = v[5] == u'Y';
+    if (!isAsciiDigit(v[6]) || !isAsciiDigit(v[7]) || !isAsciiDigit(v[8]))
+        return std::nullopt;
+    record.RepeatMode = v[6];
+    record.Action = static_cast<quint8>(digit(v[7]));
+    record.MsgStyle = static_cast<quint8>(digit(v[8]));
+
+    // The day list never holds a blank, so the first blank after it starts the text; the text may
+    // hold blanks and commas of its own.
+    const qsizetype blank = v.indexOf(u' ', 9);
+    QStringView dayList;
+    if (blank >= 0) {
+        dayList = trimBlanks(v.sliced(9, blank - 9));
+        record.Text = trimBlanks(v.sliced(blank + 1)).toString();
+    } else {
+        dayList = trimBlanks(v.sliced(9));
+    }
+
+    while (!dayList.isEmpty()) {
+        QStringView item;
+        const qsizetype comma = dayList.indexOf(u',');
+        if (comma >= 0) {
+            item = trimBlanks(dayList.first(comma));
+            dayList = dayList.sliced(comma + 1);
+        } else {
+            item = trimBlanks(dayList);
+            dayList = QStringView();
+        }
+        if (const std::optional<quint8> day = readStoredDay(item))
+            record.Days.append(*day);
+    }
+
+    if (!isValidAlarm(record))
+        return std::nullopt;
+    return record;
+}
+
+QString composeStoredAlarm(const AlarmRecord& record)
+{
+    QString value;
+    value.reserve(10 + 3 * record.Days.size() + record.Text.size());
+    value += record.AlarmTime.toString(QStringLiteral("hh:mm"));
+    value += record.Active ? u'Y' : u'N';
+    value += record.RepeatMode;
+    value += QString::number(record.Action);
+    value += QString::number(record.MsgStyle);
+    if (record.repeatModeNumber() > 0) {
+        for (qsizetype i = 0; i < record.Days.size(); ++i) {
+            if (i > 0)
+                value += u',';
+            value += QString::number(record.Days[i]);
+        }
+    }
+    if (record.Action <= 1) {
+        value += u' ';
+        value += record.Text;
+    }
+    return value;
+}
