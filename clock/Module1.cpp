@@ -1,0 +1,9 @@
+#include "clock/Module1.h"
+
+#include <QWidget>
+
+void ShapeClockWindow(QWidget& window, const QImage& mask)
+{
+    window.setFixedSize(mask.size());
+    window.setMask(RegionFromPicture(mask, qRgb(255, 255, 255)));
+}

@@ -1,0 +1,500 @@
+#include "clock/frmScreen.h"
+
+#include "clock/ClockOptions.h"
+#include "clock/Module1.h"
+#include "clock/PictureBox.h"
+#include "platform/SettingsStore.h"
+#include "platform/SingleInstance.h"
+#include "platform/TimeSource.h"
+#include "platform/Twips.h"
+#include "platform/WindowOrdering.h"
+
+#include <QAction>
+#include <QCheckBox>
+#include <QCloseEvent>
+#include <QCoreApplication>
+#include <QCursor>
+#include <QFrame>
+#include <QGuiApplication>
+#include <QLabel>
+#include <QLocale>
+#include <QMenu>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QScreen>
+#include <QTimer>
+
+// Resources live in a static library; their registration has to be pulled in by name.
+static void initArtwork()
+{
+    Q_INIT_RESOURCE(quorvinet);
+}
+
+namespace {
+
+const QColor kGreen(0, 255, 0);
+const QColor kYellow(255, 255, 0);
+const QColor kNavy(0, 0, 128);
+
+// The design's client area, which holds the face and a store of never-seen carriers below it.
+constexpr double kDesignWidth = 10770;
+constexpr double kDesignHeight = 11490;
+
+// Left edge of each digit box in twips, hours to seconds; all share top 3200 and height 450.
+constexpr std::array<double, 6> kDigitLefts = {975, 1335, 1845, 2220, 2755, 3130};
+constexpr std::array<double, 6> kDigitWidths = {360, 375, 375, 375, 375, 375};
+constexpr std::array<const char*, 6> kDigitNames = {"Picture1", "Picture3", "Picture4",
+                                                    "Picture5", "Picture6", "Picture7"};
+// Positions of the digits within the "hh:mm:ss" text.
+constexpr std::array<int, 6> kDigitChars = {0, 1, 3, 4, 6, 7};
+
+// The panel's top at rest, the stops of its slide and the size of one step, in twips.
+constexpr double kPanelUp = -1080;
+constexpr double kPanelDownStop = 1800;
+constexpr double kPanelStep = 190;
+constexpr int kSlideStepMs = 16;
+
+QFont panelFont()
+{
+    QFont font(QStringLiteral("MS Sans Serif"));
+    font.setStyleHint(QFont::SansSerif);
+    font.setPointSizeF(8.25);
+    font.setBold(true);
+    return font;
+}
+
+template <typename T>
+T* place(T* widget, const char* name, double left, double top, double width, double height)
+{
+    widget->setObjectName(QLatin1String(name));
+    widget->setGeometry(Twips::toPixels(left, top, width, height));
+    return widget;
+}
+
+QLabel* carrier(QWidget* parent, const char* name, double left, double top, double width, double height)
+{
+    return place(new QLabel(parent), name, left, top, width, height);
+}
+
+} // namespace
+
+frmScreen::frmScreen(SettingsStore& store, const TimeSource& time, QWidget* parent)
+    : QWidget(parent, Qt::FramelessWindowHint)
+    , m_store(store)
+    , m_time(time)
+{
+    initArtwork();
+    setObjectName(QStringLiteral("frmScreen"));
+    setWindowTitle(QString());
+    setWindowIcon(QIcon(QStringLiteral(":/icon.png")));
+    resize(Twips::toPixelsX(kDesignWidth), Twips::toPixelsY(kDesignHeight));
+    Image1 = QImage(QStringLiteral(":/mask.png"));
+    Image2 = QImage(QStringLiteral(":/face.png"));
+    for (int digit = 0; digit < 10; ++digit)
+        Image3[digit] = QPixmap(QStringLiteral(":/digit%1.png").arg(digit));
+    buildFace();
+    buildMenus();
+}
+
+frmScreen::~frmScreen() = default;
+
+void frmScreen::buildFace()
+{
+    // Creation order is stacking order: the drag surface at the bottom, the hot spot above it, the
+    // picture boxes above every label, the panel on top of all.
+    Label5 = place(new QLabel(this), "Label5", 0, 0, 6135, 5175);
+    Label5->installEventFilter(this);
+
+    Shape1 = place(new QWidget(this), "Shape1", 652, 3195, 3255, 443);
+    Shape1->setAttribute(Qt::WA_TransparentForMouseEvents);
+    Shape1->setAttribute(Qt::WA_StyledBackground);
+    Shape1->setStyleSheet(QStringLiteral("background: black;"));
+
+    Label1 = place(new QLabel(this), "Label1", 2520, 2280, 375, 255);
+    Label1->setCursor(QCursor(QPixmap(QStringLiteral(":/cursor.png")), 1, 3));
+    Label1->installEventFilter(this);
+
+    for (int i = 0; i < 6; ++i) {
+        // System colour 7, the menu text colour: black on every standard scheme.
+        m_digitBoxes[i] = place(new PictureBox(Qt::black, this), kDigitNames[i], kDigitLefts[i], 3200,
+                                kDigitWidths[i], 450);
+    }
+    const QPixmap separator(QStringLiteral(":/separator.png"));
+    Picture8 = place(new PictureBox(Qt::black, this), "Picture8", 1770, 3350, 75, 150);
+    Picture9 = place(new PictureBox(Qt::black, this), "Picture9", 2635, 3350, 75, 150);
+    Picture8->setPicture(separator);
+    Picture9->setPicture(separator);
+
+    Picture2 = place(new QFrame(this), "Picture2", 1360, kPanelUp, 1815, 1145);
+    Picture2->setFrameStyle(QFrame::Panel | QFrame::Sunken);
+    Picture2->setLineWidth(2);
+    Picture2->setAutoFillBackground(true);
+    QPalette navy = Picture2->palette();
+    navy.setColor(QPalette::Window, kNavy);
+    navy.setColor(QPalette::WindowText, Qt::white);
+    navy.setColor(QPalette::ButtonText, Qt::white);
+    Picture2->setPalette(navy);
+    Picture2->setMouseTracking(true);
+    Picture2->installEventFilter(this);
+
+    Check1 = place(new QCheckBox(QStringLiteral("OnTop"), Picture2), "Check1", 120, 0, 1575, 495);
+    Check1->setFont(panelFont());
+    Check1->setMouseTracking(true);
+    Check1->installEventFilter(this);
+
+    Label2 = place(new QLabel(QStringLiteral("Rec in Reg"), Picture2), "Label2", 120, 480, 900, 195);
+    Label3 = place(new QLabel(QStringLiteral("Hide it!"), Picture2), "Label3", 120, 790, 825, 195);
+    for (QLabel* label : {Label2, Label3}) {
+        label->setFont(panelFont());
+        label->adjustSize();
+        setPanelLabelColour(label, kGreen);
+        label->setMouseTracking(true);
+        label->installEventFilter(this);
+    }
+
+    // Text carriers below the face, outside the window's visible rectangle.
+    Label4 = carrier(this, "Label4", 2040, 9000, 2775, 735);
+    Label9 = carrier(this, "Label9", 1320, 6960, 1695, 975);
+    Label10 = carrier(this, "Label10", 2400, 7320, 1695, 975);
+    lblDate = carrier(this, "lblDate", 1440, 7200, 1215, 495);
+    lblWeekday = carrier(this, "lblWeekday", 1920, 6720, 120, 240);
+    lblDate->hide();
+    lblWeekday->hide();
+
+    Timer1 = new QTimer(this);
+    Timer1->setObjectName(QStringLiteral("Timer1"));
+    Timer1->setTimerType(Qt::PreciseTimer);
+    Timer1->setSingleShot(true);
+    connect(Timer1, &QTimer::timeout, this, &frmScreen::Timer1_Timer);
+
+    Timer2 = new QTimer(this);
+    Timer2->setObjectName(QStringLiteral("Timer2"));
+    Timer2->setInterval(kSlideStepMs);
+    connect(Timer2, &QTimer::timeout, this, &frmScreen::Timer2_Timer);
+
+    Timer3 = new QTimer(this);
+    Timer3->setObjectName(QStringLiteral("Timer3"));
+    Timer3->setInterval(kSlideStepMs);
+    connect(Timer3, &QTimer::timeout, this, &frmScreen::Timer3_Timer);
+}
+
+void frmScreen::buildMenus()
+{
+    mnuProg = new QMenu(QStringLiteral("OnTop"), this);
+    mnuProg->setObjectName(QStringLiteral("mnuProg"));
+    mnushow = mnuProg->addAction(QStringLiteral("Show"));
+    mnushed = mnuProg->addAction(QStringLiteral("Sheduler"));
+    mnuExit = mnuProg->addAction(QStringLiteral("Exit"));
+    mnuProg->setDefaultAction(mnushow);
+
+    mnuProga = new QMenu(QStringLiteral("Менюпрограммы"), this);
+    mnuProga->setObjectName(QStringLiteral("mnuProga"));
+    mnuHide = mnuProga->addAction(QStringLiteral("Hide"));
+    mnushed1 = mnuProga->addAction(QStringLiteral("Sheduler"));
+    mnuExt = mnuProga->addAction(QStringLiteral("Exit"));
+    mnuProga->setDefaultAction(mnuHide);
+
+    mnushow->setObjectName(QStringLiteral("mnushow"));
+    mnushed->setObjectName(QStringLiteral("mnushed"));
+    mnuExit->setObjectName(QStringLiteral("mnuExit"));
+    mnuHide->setObjectName(QStringLiteral("mnuHide"));
+    mnushed1->setObjectName(QStringLiteral("mnushed1"));
+    mnuExt->setObjectName(QStringLiteral("mnuExt"));
+
+    connect(mnuHide, &QAction::triggered, this, &frmScreen::mnuHide_Click);
+    connect(mnushow, &QAction::triggered, this, &frmScreen::mnushow_Click);
+    connect(mnuExit, &QAction::triggered, this, &frmScreen::mnuExit_Click);
+    connect(mnuExt, &QAction::triggered, this, &frmScreen::mnuExt_Click);
+}
+
+bool frmScreen::Form_Load(SingleInstance& instance)
+{
+    if (!instance.acquire())
+        return false;
+
+    mnushow->setEnabled(false);
+
+    m_face = QPixmap::fromImage(Image2);
+    update();
+
+    const QDate today = m_time.now().date();
+    Label9->setText(QString::number(today.month()));
+    Label10->setText(QString::number(today.day()));
+
+    ShapeClockWindow(*this, Image1);
+
+    createTrayIcon();
+
+    const ClockOptions options = ClockOptions::read(m_store);
+    QList<QRect> screens;
+    for (const QScreen* screen : QGuiApplication::screens())
+        screens.append(screen->geometry());
+    move(options.placement(size(), screens));
+
+    if (options.onTop == true) {
+        SetTopMost();
+        Check1->setChecked(true);
+    } else if (options.onTop == false) {
+        ClearTopMost();
+        Check1->setChecked(false);
+    }
+
+    loadAlarmTable();
+
+    Timer1->start(0);
+    return true;
+}
+
+void frmScreen::SetTopMost()
+{
+    WindowOrdering::setTopMost(this, true);
+}
+
+void frmScreen::ClearTopMost()
+{
+    WindowOrdering::setTopMost(this, false);
+}
+
+void frmScreen::Label2_Click()
+{
+    if (Check1->isChecked()) {
+        SetTopMost();
+        m_store.setValue(QStringLiteral("Options"), QStringLiteral("OnTop"), QStringLiteral("1"));
+    } else {
+        ClearTopMost();
+        m_store.setValue(QStringLiteral("Options"), QStringLiteral("OnTop"), QStringLiteral("0"));
+    }
+}
+
+void frmScreen::Label1_Click()
+{
+    // One slide at a time: two running timers would undo each other's steps for ever.
+    Timer3->stop();
+    Timer2->start();
+}
+
+void frmScreen::Label3_Click()
+{
+    Timer2->stop();
+    Timer3->start();
+}
+
+void frmScreen::Timer1_Timer()
+{
+    const QDateTime now = m_time.now();
+    Label4->setText(now.toString(QStringLiteral("hh:mm:ss")));
+    PaintDigits();
+    TimerClock_Timer(now);
+    // Re-armed on every tick against the wall clock, so the digits change just after each real second,
+    // the process sleeps in between, and a clock set back or forward is followed at the next tick.
+    Timer1->start(msecsToNextSecond(now.time()));
+}
+
+void frmScreen::PaintDigits()
+{
+    const QString text = Label4->text();
+    for (int i = 0; i < 6; ++i) {
+        const int digit = text.at(kDigitChars[i]).digitValue();
+        m_digitBoxes[i]->setPicture(Image3[digit]);
+    }
+}
+
+void frmScreen::TimerClock_Timer(const QDateTime& now)
+{
+    const MinuteTick::Step step = m_minuteTick.check(now.time());
+    if (!step.newMinute)
+        return;
+    runDuePass(now);
+    if (step.refreshDate)
+        refreshDateLabels(now.date());
+}
+
+void frmScreen::refreshDateLabels(const QDate& today)
+{
+    const QLocale locale;
+    if (!lblDate->isHidden())
+        lblDate->setText(locale.toString(today, QStringLiteral("d MMMM yyyy")));
+    if (!lblWeekday->isHidden())
+        lblWeekday->setText(locale.dayName(today.dayOfWeek(), QLocale::LongFormat));
+}
+
+void frmScreen::Timer2_Timer()
+{
+    Label1->setEnabled(false);
+    movePicture2(m_picture2Top + kPanelStep);
+    if (m_picture2Top >= kPanelDownStop)
+        Timer2->stop();
+}
+
+void frmScreen::Timer3_Timer()
+{
+    Label1->setEnabled(true);
+    movePicture2(m_picture2Top - kPanelStep);
+    if (m_picture2Top <= kPanelUp)
+        Timer3->stop();
+}
+
+void frmScreen::movePicture2(double top)
+{
+    m_picture2Top = top;
+    Picture2->move(Picture2->x(), Twips::toPixelsY(top));
+}
+
+void frmScreen::setPanelLabelColour(QLabel* label, const QColor& colour)
+{
+    QPalette palette = label->palette();
+    palette.setColor(QPalette::WindowText, colour);
+    label->setPalette(palette);
+}
+
+bool frmScreen::eventFilter(QObject* watched, QEvent* event)
+{
+    const QEvent::Type type = event->type();
+    const bool press = type == QEvent::MouseButtonPress || type == QEvent::MouseButtonDblClick;
+    const bool release = type == QEvent::MouseButtonRelease;
+    const bool move = type == QEvent::MouseMove;
+    if (!press && !release && !move)
+        return QWidget::eventFilter(watched, event);
+    const auto* mouse = static_cast<QMouseEvent*>(event);
+    const bool leftClick = release && mouse->button() == Qt::LeftButton &&
+                           static_cast<QWidget*>(watched)->rect().contains(mouse->position().toPoint());
+
+    if (watched == Label5) {
+        // Measured against the window's own idea of its position: while a move is still on its way
+        // to the window manager, the pointer position it reports would be stale.
+        const QPointF twips = (mouse->globalPosition() - QPointF(pos())) * Twips::kPerPixelX;
+        if (press)
+            Label5_MouseDown(mouse->button(), twips.x(), twips.y());
+        else if (move)
+            Label5_MouseMove(twips.x(), twips.y());
+        else
+            Label5_MouseUp(mouse->button(), mouse->globalPosition().toPoint());
+        return true;
+    }
+    if (watched == Label1) {
+        if (leftClick && Label1->isEnabled())
+            Label1_Click();
+        return press || release;
+    }
+    if (watched == Label2) {
+        if (move)
+            setPanelLabelColour(Label2, kYellow);
+        if (leftClick)
+            Label2_Click();
+        return true;
+    }
+    if (watched == Label3) {
+        if (move)
+            setPanelLabelColour(Label3, kYellow);
+        if (leftClick)
+            Label3_Click();
+        return true;
+    }
+    if (watched == Check1) {
+        if (!move)
+            return false;
+        setPanelLabelColour(Label2, kGreen);
+        // The box ignores a hover move, which would pass it on to the panel underneath and turn
+        // "Hide it!" green too; while a button is held the box needs the move itself.
+        return mouse->buttons() == Qt::NoButton;
+    }
+    if (watched == Picture2) {
+        if (move) {
+            setPanelLabelColour(Label2, kGreen);
+            setPanelLabelColour(Label3, kGreen);
+        }
+        return true;
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+void frmScreen::Label5_MouseDown(Qt::MouseButton button, double x, double y)
+{
+    if (button != Qt::LeftButton)
+        return;
+    bDragging = true;
+    iDragX = static_cast<qint16>(Twips::roundHalfEven(x));
+    iDragY = static_cast<qint16>(Twips::roundHalfEven(y));
+}
+
+void frmScreen::Label5_MouseMove(double x, double y)
+{
+    if (!bDragging)
+        return;
+    const double left = Twips::fromPixelsX(this->x()) + x - iDragX;
+    const double top = Twips::fromPixelsY(this->y()) + y - iDragY;
+    move(Twips::toPixelsX(left), Twips::toPixelsY(top));
+}
+
+void frmScreen::Label5_MouseUp(Qt::MouseButton button, const QPoint& globalPos)
+{
+    bDragging = false;
+    if (button == Qt::RightButton)
+        mnuProga->popup(globalPos);
+}
+
+void frmScreen::mnuHide_Click()
+{
+    hide();
+    mnushow->setEnabled(true);
+}
+
+void frmScreen::mnushow_Click()
+{
+    show();
+    mnushow->setEnabled(false);
+}
+
+void frmScreen::paintEvent(QPaintEvent*)
+{
+    QPainter painter(this);
+    painter.drawPixmap(0, 0, m_face);
+}
+
+void frmScreen::showEvent(QShowEvent* event)
+{
+    // Runs before the window is mapped, so that no taskbar shows it even for a moment. The window
+    // manager drops these states whenever the window is hidden.
+    WindowOrdering::keepOutOfTaskbar(this);
+    QWidget::showEvent(event);
+}
+
+void frmScreen::closeEvent(QCloseEvent* event)
+{
+    Form_QueryUnload();
+    event->accept();
+}
+
+void frmScreen::Form_QueryUnload()
+{
+    storeClockPosition(m_store, pos());
+}
+
+void frmScreen::mnuExit_Click()
+{
+    exitProgram();
+}
+
+void frmScreen::mnuExt_Click()
+{
+    exitProgram();
+}
+
+void frmScreen::exitProgram()
+{
+    storeClockPosition(m_store, pos());
+    unloadForm2();
+    removeTrayIcon();
+    // Ends the event loop without closing windows, so no closing handler runs after this point.
+    QCoreApplication::exit(0);
+}
+
+void frmScreen::createTrayIcon() {}
+
+void frmScreen::removeTrayIcon() {}
+
+void frmScreen::loadAlarmTable() {}
+
+void frmScreen::runDuePass(const QDateTime&) {}
+
+void frmScreen::unloadForm2() {}

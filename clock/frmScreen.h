@@ -1,0 +1,127 @@
+#pragma once
+
+#include "clock/MinuteTick.h"
+
+#include <QImage>
+#include <QPixmap>
+#include <QWidget>
+
+#include <array>
+
+class PictureBox;
+class QAction;
+class QCheckBox;
+class QFrame;
+class QLabel;
+class QMenu;
+class QTimer;
+class SettingsStore;
+class SingleInstance;
+class TimeSource;
+
+// The clock window: a borderless window in the outline of its mask, showing the running time in six
+// digit pictures. It is the program's main window and runs the whole start-up and exit.
+class frmScreen : public QWidget
+{
+    Q_OBJECT
+public:
+    frmScreen(SettingsStore& store, const TimeSource& time, QWidget* parent = nullptr);
+    ~frmScreen() override;
+
+    // The start-up sequence. False when another instance already runs: then nothing was read, shown
+    // or changed, and the program should end quietly.
+    bool Form_Load(SingleInstance& instance);
+
+    void SetTopMost();
+    void ClearTopMost();
+    void Label2_Click();
+    void Label1_Click();
+    void Label3_Click();
+    void mnuExit_Click();
+    void mnuExt_Click();
+
+    void Label5_MouseDown(Qt::MouseButton button, double x, double y);
+    void Label5_MouseMove(double x, double y);
+    void Label5_MouseUp(Qt::MouseButton button, const QPoint& globalPos);
+    void mnuHide_Click();
+    void mnushow_Click();
+
+    void Timer1_Timer();
+    void Timer2_Timer();
+    void Timer3_Timer();
+
+    // The panel's top edge in twips, as the slide moves it.
+    double picture2Top() const { return m_picture2Top; }
+    const QPixmap& digitPicture(int digit) const { return Image3[digit]; }
+    const QImage& maskPicture() const { return Image1; }
+    const QImage& facePicture() const { return Image2; }
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    SettingsStore& m_store;
+    const TimeSource& m_time;
+    MinuteTick m_minuteTick;
+
+    // The pictures of the face: the mask, the face itself and the ten digits.
+    QImage Image1;
+    QImage Image2;
+    QPixmap m_face;
+    std::array<QPixmap, 10> Image3;
+
+    // The six digit boxes, left to right.
+    std::array<PictureBox*, 6> m_digitBoxes{};
+    PictureBox* Picture8 = nullptr;
+    PictureBox* Picture9 = nullptr;
+    QWidget* Shape1 = nullptr;
+    QLabel* Label1 = nullptr;
+    QLabel* Label5 = nullptr;
+    QFrame* Picture2 = nullptr;
+    QCheckBox* Check1 = nullptr;
+    QLabel* Label2 = nullptr;
+    QLabel* Label3 = nullptr;
+    QLabel* Label4 = nullptr;
+    QLabel* Label9 = nullptr;
+    QLabel* Label10 = nullptr;
+    QLabel* lblDate = nullptr;
+    QLabel* lblWeekday = nullptr;
+
+    QTimer* Timer1 = nullptr;
+    QTimer* Timer2 = nullptr;
+    QTimer* Timer3 = nullptr;
+    double m_picture2Top = -1080;
+
+    bool bDragging = false;
+    qint16 iDragX = 0; // twips within the drag surface
+    qint16 iDragY = 0;
+
+    QMenu* mnuProg = nullptr;
+    QAction* mnushow = nullptr;
+    QAction* mnushed = nullptr;
+    QAction* mnuExit = nullptr;
+    QMenu* mnuProga = nullptr;
+    QAction* mnuHide = nullptr;
+    QAction* mnushed1 = nullptr;
+    QAction* mnuExt = nullptr;
+
+    void buildFace();
+    void buildMenus();
+    void PaintDigits();
+    void TimerClock_Timer(const QDateTime& now);
+    void refreshDateLabels(const QDate& today);
+    void movePicture2(double top);
+    void setPanelLabelColour(QLabel* label, const QColor& colour);
+    void Form_QueryUnload();
+    void exitProgram();
+
+    // Start-up and exit steps that the tray icon, the alarm table and the announcements fill.
+    void createTrayIcon();
+    void removeTrayIcon();
+    void loadAlarmTable();
+    void runDuePass(const QDateTime& now);
+    void unloadForm2();
+};

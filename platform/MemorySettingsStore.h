@@ -1,0 +1,26 @@
+#pragma once
+
+#include "platform/SettingsStore.h"
+
+// A settings store held in memory, for tests and benchmarks. Sections and keys keep insertion order,
+// as a settings file read from top to bottom would.
+class MemorySettingsStore : public SettingsStore
+{
+public:
+    QString value(const QString& section, const QString& key) const override;
+    bool setValue(const QString& section, const QString& key, const QString& value) override;
+    SettingsPairs sectionValues(const QString& section) const override;
+    bool deleteSection(const QString& section) override;
+    bool replaceSection(const QString& section, const SettingsPairs& pairs) override;
+
+    // Makes every later write fail, as a full disk or a read-only file would.
+    void setFailWrites(bool fail) { m_failWrites = fail; }
+    int writeCount() const { return m_writeCount; }
+
+private:
+    QList<QPair<QString, SettingsPairs>> m_sections;
+    bool m_failWrites = false;
+    int m_writeCount = 0;
+
+    SettingsPairs* find(const QString& section);
+};

@@ -1,0 +1,43 @@
+#pragma once
+
+#include <QMessageBox>
+#include <QString>
+
+#include <optional>
+
+// Every message box of the program goes through here, so that a test can answer a box before it is
+// shown and read what it would have said.
+class MessageBox
+{
+public:
+    enum class Icon
+    {
+        None,
+        Information,
+        Question,
+        Warning,
+        Critical,
+    };
+
+    struct Request
+    {
+        QString title;
+        QString text;
+        Icon icon = Icon::None;
+        QMessageBox::StandardButtons buttons = QMessageBox::Ok;
+        // Above every window of the desktop, not only the program's own.
+        bool aboveAll = false;
+    };
+
+    // Shows a modal box and returns the button that closed it. The text is always plain text.
+    static QMessageBox::StandardButton show(QWidget* owner, const Request& request);
+
+    // The modal "Warning!" box with the exclamation icon and one OK button that reports a wrong entry.
+    static void warning(QWidget* owner, const QString& text);
+
+    // Test seam: while answers are queued, boxes are not shown; each takes the next answer and is
+    // recorded for inspection.
+    static void setNextAnswer(QMessageBox::StandardButton answer);
+    static QList<Request> takeShown();
+    static void reset();
+};

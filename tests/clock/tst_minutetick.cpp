@@ -1,0 +1,70 @@
+#include "clock/MinuteTick.h"
+
+#include <QTest>
+
+using Ticks = QList<QTime>;
+using Flags = QList<bool>;
+
+class TestMinuteTick : public QObject
+{
+    Q_OBJECT
+private slots:
+    void actsOncePerMinuteText_data();
+    void actsOncePerMinuteText();
+    void nextTickLandsJustAfterTheSecond_data();
+    void nextTickLandsJustAfterTheSecond();
+};
+
+void TestMinuteTick::actsOncePerMinuteText_data()
+{
+    QTest::addColumn<Ticks>("ticks");
+    QTest::addColumn<Flags>("newMinute");
+    QTest::addColumn<Flags>("refreshDate");
+    QTest::newRow("first tick acts mid-minute") << Ticks{QTime(7, 30, 20)} << Flags{true} << Flags{true};
+    QTest::newRow("same minute acts once")
+        << Ticks{QTime(7, 30, 0), QTime(7, 30, 1), QTime(7, 30, 59), QTime(7, 31, 0)}
+        << Flags{true, false, false, true} << Flags{true, false, false, false};
+    QTest::newRow("midnight refreshes the date") << Ticks{QTime(23, 59, 59), QTime(0, 0, 0), QTime(0, 0, 1)}
+                                                 << Flags{true, true, false} << Flags{true, true, false};
+    QTest::newRow("clock set back an hour")
+        << Ticks{QTime(10, 15, 0), QTime(9, 15, 1)} << Flags{true, true} << Flags{true, true};
+    QTest::newRow("clock set back into the same minute text")
+        << Ticks{QTime(10, 15, 40), QTime(10, 15, 10)} << Flags{true, false} << Flags{true, false};
+    QTest::newRow("clock set forward acts without date refresh")
+        << Ticks{QTime(10, 15, 0), QTime(13, 0, 0)} << Flags{true, true} << Flags{true, false};
+}
+
+void TestMinuteTick::actsOncePerMinuteText()
+{
+    QFETCH(Ticks, ticks);
+    QFETCH(Flags, newMinute);
+    QFETCH(Flags, refreshDate);
+    MinuteTick tick;
+    for (int i = 0; i < ticks.size(); ++i) {
+        const MinuteTick::Step step = tick.check(ticks[i]);
+        QCOMPARE(step.newMinute, newMinute[i]);
+        QCOMPARE(step.refreshDate, refreshDate[i]);
+        QCOMPARE(tick.sOldTime(), ticks[i].toString(QStringLiteral("hh:mm")));
+    }
+}
+
+void TestMinuteTick::nextTickLandsJustAfterTheSecond_data()
+{
+    QTest::addColumn<QTime>("now");
+    QTest::addColumn<int>("landsAtMsec");
+    QTest::newRow("on the second") << QTime(9, 5, 3, 0) << 2;
+    QTest::newRow("mid second") << QTime(9, 5, 3, 500) << 2;
+    QTest::newRow("fired a little early") << QTime(9, 5, 3, 999) << 2;
+}
+
+void TestMinuteTick::nextTickLandsJustAfterTheSecond()
+{
+    QFETCH(QTime, now);
+    QFETCH(int, landsAtMsec);
+    const QTime next = now.addMSecs(msecsToNextSecond(now));
+    QCOMPARE(next.second(), (now.second() + 1) % 60);
+    QCOMPARE(next.msec(), landsAtMsec);
+}
+
+QTEST_GUILESS_MAIN(TestMinuteTick)
+#include "tst_minutetick.moc"
