@@ -296,6 +296,8 @@ SettingsPairs QSettingsStore::sectionValues(const QString& section) const
 {
     m_settings->beginGroup(section);
     QStringList keys = m_settings->childKeys();
+    // A hand-written line "=value" gives an empty key, which QSettings cannot read.
+    keys.removeAll(QString());
     std::stable_sort(keys.begin(), keys.end(), [](const QString& a, const QString& b) {
         if (isDecimal(a) != isDecimal(b))
             return isDecimal(a);
