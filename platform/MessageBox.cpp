@@ -4,7 +4,13 @@
 
 namespace {
 
-QList<QMessageBox::StandardButton> g_answers;
+struct Answer
+{
+    QMessageBox::StandardButton button;
+    std::function<void()> whileOpen;
+};
+
+QList<Answer> g_answers;
 QList<MessageBox::Request> g_shown;
 
 QMessageBox::Icon qtIcon(MessageBox::Icon icon)
@@ -30,7 +36,10 @@ QMessageBox::StandardButton MessageBox::show(QWidget* owner, const Request& requ
 {
     if (!g_answers.isEmpty()) {
         g_shown.append(request);
-        return g_answers.takeFirst();
+        const Answer answer = g_answers.takeFirst();
+        if (answer.whileOpen)
+            answer.whileOpen();
+        return answer.button;
     }
     QMessageBox box(qtIcon(request.icon), request.title, request.text, request.buttons, owner);
     box.setTextFormat(Qt::PlainText);
@@ -44,9 +53,9 @@ void MessageBox::warning(QWidget* owner, const QString& text)
     show(owner, {QStringLiteral("Warning!"), text, Icon::Warning, QMessageBox::Ok, false});
 }
 
-void MessageBox::setNextAnswer(QMessageBox::StandardButton answer)
+void MessageBox::setNextAnswer(QMessageBox::StandardButton answer, std::function<void()> whileOpen)
 {
-    g_answers.append(answer);
+    g_answers.append({answer, std::move(whileOpen)});
 }
 
 QList<MessageBox::Request> MessageBox::takeShown()

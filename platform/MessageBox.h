@@ -3,7 +3,7 @@
 #include <QMessageBox>
 #include <QString>
 
-#include <optional>
+#include <functional>
 
 // Every message box of the program goes through here, so that a test can answer a box before it is
 // shown and read what it would have said.
@@ -36,8 +36,9 @@ public:
     static void warning(QWidget* owner, const QString& text);
 
     // Test seam: while answers are queued, boxes are not shown; each takes the next answer and is
-    // recorded for inspection.
-    static void setNextAnswer(QMessageBox::StandardButton answer);
+    // recorded for inspection. `whileOpen` runs as if the box were open, before the answer is given,
+    // as the event loop would run timers and clicks meanwhile.
+    static void setNextAnswer(QMessageBox::StandardButton answer, std::function<void()> whileOpen = {});
     static QList<Request> takeShown();
     static void reset();
 };

@@ -1,0 +1,71 @@
+#include "clock/Announcer.h"
+
+#include "platform/AlertSound.h"
+#include "platform/MessageBox.h"
+
+#include <QWidget>
+
+const QString Announcer::Caption = QStringLiteral("Hey, sclerotic! :-)");
+
+namespace {
+
+MessageBox::Icon iconOf(quint8 msgStyle)
+{
+    switch (msgStyle) {
+    case 0:
+        return MessageBox::Icon::Information;
+    case 1:
+        return MessageBox::Icon::Question;
+    case 2:
+        return MessageBox::Icon::Warning;
+    case 3:
+        return MessageBox::Icon::Critical;
+    default:
+        // Styles 4 and 5 load but name no icon: show none rather than the previous box's.
+        return MessageBox::Icon::None;
+    }
+}
+
+} // namespace
+
+Announcer::Announcer(AlertSound& sound, QObject* parent)
+    : QObject(parent)
+    , m_sound(sound)
+{}
+
+Announcer::~Announcer() = default;
+
+QWidget* Announcer::Form2()
+{
+    if (!m_form2) {
+        m_form2 = std::make_unique<QWidget>();
+        m_form2->setObjectName(QStringLiteral("Form2"));
+    }
+    return m_form2.get();
+}
+
+void Announcer::announce(const QList<Announcement>& announcements)
+{
+    if (m_unloaded)
+        return;
+    m_queue += announcements;
+    if (m_showing)
+        return; // the loop below, further up the stack, shows them when the open box is closed
+    m_showing = true;
+    while (!m_queue.isEmpty() && !m_unloaded) {
+        const Announcement next = m_queue.takeFirst();
+        m_sound.play();
+        MessageBox::show(Form2(), {Caption, next.text, iconOf(next.msgStyle), QMessageBox::Ok, true});
+    }
+    m_showing = false;
+}
+
+void Announcer::unloadForm2()
+{
+    m_unloaded = true;
+    m_queue.clear();
+    // An open box belongs to Form2 and lives on the stack of announce(); Form2 goes with the
+    // Announcer then.
+    if (!m_showing)
+        m_form2.reset();
+}
