@@ -8,6 +8,8 @@
 #include "platform/TimeSource.h"
 #include "platform/Twips.h"
 #include "platform/WindowOrdering.h"
+#include "tray/IconEvent.h"
+#include "tray/TrayIcon.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -22,6 +24,7 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QScreen>
+#include <QSystemTrayIcon>
 #include <QTimer>
 
 // Resources live in a static library; their registration has to be pulled in by name.
@@ -193,6 +196,8 @@ void frmScreen::buildMenus()
     mnushed1 = mnuProga->addAction(QStringLiteral("Sheduler"));
     mnuExt = mnuProga->addAction(QStringLiteral("Exit"));
     mnuProga->setDefaultAction(mnuHide);
+    mnuProga->installEventFilter(this);
+    connect(mnuProga, &QMenu::aboutToShow, this, &frmScreen::offerHideOnlyWithTray);
 
     mnushow->setObjectName(QStringLiteral("mnushow"));
     mnushed->setObjectName(QStringLiteral("mnushed"));
@@ -203,6 +208,8 @@ void frmScreen::buildMenus()
 
     connect(mnuHide, &QAction::triggered, this, &frmScreen::mnuHide_Click);
     connect(mnushow, &QAction::triggered, this, &frmScreen::mnushow_Click);
+    connect(mnushed, &QAction::triggered, this, &frmScreen::mnushed_Click);
+    connect(mnushed1, &QAction::triggered, this, &frmScreen::mnushed1_Click);
     connect(mnuExit, &QAction::triggered, this, &frmScreen::mnuExit_Click);
     connect(mnuExt, &QAction::triggered, this, &frmScreen::mnuExt_Click);
 }
@@ -350,6 +357,11 @@ void frmScreen::setPanelLabelColour(QLabel* label, const QColor& colour)
 bool frmScreen::eventFilter(QObject* watched, QEvent* event)
 {
     const QEvent::Type type = event->type();
+    if (watched == mnuProga) {
+        // The face menu takes its items with the left button only; Qt's menus would take either.
+        return type == QEvent::MouseButtonRelease &&
+               static_cast<QMouseEvent*>(event)->button() != Qt::LeftButton;
+    }
     const bool press = type == QEvent::MouseButtonPress || type == QEvent::MouseButtonDblClick;
     const bool release = type == QEvent::MouseButtonRelease;
     const bool move = type == QEvent::MouseMove;
@@ -445,6 +457,32 @@ void frmScreen::mnushow_Click()
     mnushow->setEnabled(false);
 }
 
+void frmScreen::offerHideOnlyWithTray()
+{
+    // Without a notification area nothing could show the window again once it is hidden. Asked each
+    // time the face menu opens, so a tray host that appears later makes "Hide" available again.
+    mnuHide->setEnabled(QSystemTrayIcon::isSystemTrayAvailable());
+}
+
+void frmScreen::mnushed_Click()
+{
+    openScheduler();
+}
+
+void frmScreen::mnushed1_Click()
+{
+    openScheduler();
+}
+
+// The list window of events opens here, modally over the clock; it does not exist yet.
+void frmScreen::openScheduler() {}
+
+void frmScreen::cTray_OnIcon(qint16 MouseButton)
+{
+    if (MouseButton == IconEvent::RightUp && cTray)
+        cTray->CallPopupMenu(this, mnuProg, mnushow);
+}
+
 void frmScreen::paintEvent(QPaintEvent*)
 {
     QPainter painter(this);
@@ -489,9 +527,23 @@ void frmScreen::exitProgram()
     QCoreApplication::exit(0);
 }
 
-void frmScreen::createTrayIcon() {}
+void frmScreen::createTrayIcon()
+{
+    cTray = std::make_unique<TrayIcon>();
+    cTray->setHwnd(this);
+    cTray->setIcon(windowIcon());
+    cTray->setToolTipText(QStringLiteral("Click right button!"));
+    connect(cTray.get(), &TrayIcon::OnIcon, this, &frmScreen::cTray_OnIcon);
+    cTray->Add();
+}
 
-void frmScreen::removeTrayIcon() {}
+void frmScreen::removeTrayIcon()
+{
+    if (!cTray)
+        return;
+    cTray->Delete();
+    cTray.reset();
+}
 
 void frmScreen::loadAlarmTable() {}
 

@@ -7,6 +7,7 @@
 #include <QWidget>
 
 #include <array>
+#include <memory>
 
 class PictureBox;
 class QAction;
@@ -18,6 +19,7 @@ class QTimer;
 class SettingsStore;
 class SingleInstance;
 class TimeSource;
+class TrayIcon;
 
 // The clock window: a borderless window in the outline of its mask, showing the running time in six
 // digit pictures. It is the program's main window and runs the whole start-up and exit.
@@ -45,6 +47,9 @@ public:
     void Label5_MouseUp(Qt::MouseButton button, const QPoint& globalPos);
     void mnuHide_Click();
     void mnushow_Click();
+    void mnushed_Click();
+    void mnushed1_Click();
+    void cTray_OnIcon(qint16 MouseButton);
 
     void Timer1_Timer();
     void Timer2_Timer();
@@ -108,6 +113,8 @@ private:
     QAction* mnushed1 = nullptr;
     QAction* mnuExt = nullptr;
 
+    std::unique_ptr<TrayIcon> cTray;
+
     void buildFace();
     void buildMenus();
     void PaintDigits();
@@ -117,6 +124,8 @@ private:
     void setPanelLabelColour(QLabel* label, const QColor& colour);
     void Form_QueryUnload();
     void exitProgram();
+    void offerHideOnlyWithTray();
+    void openScheduler();
 
     // Start-up and exit steps that the tray icon, the alarm table and the announcements fill.
     void createTrayIcon();

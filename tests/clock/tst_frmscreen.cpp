@@ -11,9 +11,13 @@
 #include <QFrame>
 #include <QLabel>
 #include <QMenu>
+#include <QSignalSpy>
+#include <QSystemTrayIcon>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
+
+Q_DECLARE_METATYPE(QSystemTrayIcon::ActivationReason)
 
 namespace {
 
@@ -36,6 +40,19 @@ struct Fixture
     }
 };
 
+QSystemTrayIcon* trayIconOf(const frmScreen& screen)
+{
+    return screen.findChild<QSystemTrayIcon*>();
+}
+
+// Clicks an item of an open popup menu with the given button.
+void clickItem(QMenu* menu, QAction* item, Qt::MouseButton button)
+{
+    QVERIFY(menu->isVisible());
+    QVERIFY(menu->actions().contains(item));
+    QTest::mouseClick(menu, button, {}, menu->actionGeometry(item).center());
+}
+
 QColor textColour(const QLabel* label)
 {
     return label->palette().color(QPalette::WindowText);
@@ -56,8 +73,15 @@ private slots:
     void digitsShowTheTime();
     void dateLabelsStayUntouchedWhileHidden();
     void recInRegAppliesAndStoresTheChoice();
-    void closingStoresThePosition();
-    void exitStoresThePosition();
+    void closingStoresThePositionAndKeepsTheIcon();
+    void exitStoresThePositionAndRemovesTheIcon();
+    void startUpAddsTrayIconWithWindowIconAndTip();
+    void iconOpensTrayMenuOnRightButtonOnly_data();
+    void iconOpensTrayMenuOnRightButtonOnly();
+    void trayMenuShowBringsHiddenWindowBack();
+    void faceOpensFaceMenuOnRightReleaseOnly();
+    void faceMenuTakesItemsWithLeftButtonOnly();
+    void hideUnavailableWithoutNotificationArea();
     void panelSlidesDownAndUpInSixteenSteps();
     void startingOneSlideStopsTheOther();
     void panelLabelsChangeColourOnHover();
@@ -119,6 +143,7 @@ void TestFrmScreen::secondInstanceTouchesNothing()
     QVERIFY(!WindowOrdering::isTopMost(&f.screen));
     QVERIFY(f.child<QLabel>("Label9")->text().isEmpty());
     QVERIFY(!f.screen.findChild<QTimer*>(QStringLiteral("Timer1"))->isActive());
+    QVERIFY(!trayIconOf(f.screen));
 }
 
 void TestFrmScreen::controlsSitAtTheirPlaces_data()
@@ -207,7 +232,7 @@ void TestFrmScreen::recInRegAppliesAndStoresTheChoice()
     QCOMPARE(f.store.value(kOptions, QStringLiteral("OnTop")), QStringLiteral("0"));
 }
 
-void TestFrmScreen::closingStoresThePosition()
+void TestFrmScreen::closingStoresThePositionAndKeepsTheIcon()
 {
     Fixture f;
     QVERIFY(f.screen.Form_Load(f.instance));
@@ -216,18 +241,154 @@ void TestFrmScreen::closingStoresThePosition()
     QVERIFY(f.screen.close());
     QCOMPARE(f.store.value(kOptions, QStringLiteral("Left")), QStringLiteral("1500"));
     QCOMPARE(f.store.value(kOptions, QStringLiteral("Top")), QStringLiteral("3000"));
+    QVERIFY(trayIconOf(f.screen));
+    QVERIFY(trayIconOf(f.screen)->isVisible());
 }
 
-void TestFrmScreen::exitStoresThePosition()
+void TestFrmScreen::exitStoresThePositionAndRemovesTheIcon()
 {
     for (const char* item : {"mnuExit", "mnuExt"}) {
         Fixture f;
         QVERIFY(f.screen.Form_Load(f.instance));
+        QVERIFY(trayIconOf(f.screen));
         f.screen.move(-20, 7);
         f.child<QAction>(item)->trigger();
         QCOMPARE(f.store.value(kOptions, QStringLiteral("Left")), QStringLiteral("-300"));
         QCOMPARE(f.store.value(kOptions, QStringLiteral("Top")), QStringLiteral("105"));
+        QVERIFY(!trayIconOf(f.screen));
     }
+}
+
+void TestFrmScreen::startUpAddsTrayIconWithWindowIconAndTip()
+{
+    Fixture f;
+    QVERIFY(!trayIconOf(f.screen));
+    QVERIFY(f.screen.Form_Load(f.instance));
+    QSystemTrayIcon* icon = trayIconOf(f.screen);
+    QVERIFY(icon);
+    QVERIFY(icon->isVisible());
+    QCOMPARE(icon->toolTip(), QStringLiteral("Click right button!"));
+    QVERIFY(!f.screen.windowIcon().isNull());
+    QCOMPARE(icon->icon().cacheKey(), f.screen.windowIcon().cacheKey());
+    // The menu opens from OnIcon, not as the platform's own context menu.
+    QVERIFY(!icon->contextMenu());
+}
+
+void TestFrmScreen::iconOpensTrayMenuOnRightButtonOnly_data()
+{
+    QTest::addColumn<QSystemTrayIcon::ActivationReason>("reason");
+    QTest::addColumn<bool>("opens");
+    QTest::newRow("right button") << QSystemTrayIcon::Context << true;
+    QTest::newRow("left click") << QSystemTrayIcon::Trigger << false;
+    QTest::newRow("left double click") << QSystemTrayIcon::DoubleClick << false;
+    QTest::newRow("middle button") << QSystemTrayIcon::MiddleClick << false;
+}
+
+void TestFrmScreen::iconOpensTrayMenuOnRightButtonOnly()
+{
+    QFETCH(QSystemTrayIcon::ActivationReason, reason);
+    QFETCH(bool, opens);
+    Fixture f;
+    QVERIFY(f.screen.Form_Load(f.instance));
+    f.screen.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&f.screen));
+    auto* trayMenu = f.child<QMenu>("mnuProg");
+    QCursor::setPos(500, 400);
+    emit trayIconOf(f.screen)->activated(reason);
+    QCOMPARE(trayMenu->isVisible(), opens);
+    QVERIFY(!f.child<QMenu>("mnuProga")->isVisible());
+    if (!opens)
+        return;
+    QCOMPARE(trayMenu->pos(), QPoint(500, 400));
+    QCOMPARE(trayMenu->defaultAction(), f.child<QAction>("mnushow"));
+    // The window is shown, so "Show" is greyed and choosing it does nothing.
+    auto* show = f.child<QAction>("mnushow");
+    QVERIFY(!show->isEnabled());
+    QSignalSpy chosen(show, &QAction::triggered);
+    clickItem(trayMenu, show, Qt::LeftButton);
+    QCOMPARE(chosen.count(), 0);
+    trayMenu->close();
+}
+
+void TestFrmScreen::trayMenuShowBringsHiddenWindowBack()
+{
+    Fixture f;
+    QVERIFY(f.screen.Form_Load(f.instance));
+    f.screen.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&f.screen));
+    f.child<QAction>("mnuHide")->trigger();
+    QVERIFY(f.screen.isHidden());
+
+    auto* trayMenu = f.child<QMenu>("mnuProg");
+    auto* show = f.child<QAction>("mnushow");
+    emit trayIconOf(f.screen)->activated(QSystemTrayIcon::Context);
+    QVERIFY(trayMenu->isVisible());
+    QVERIFY(show->isEnabled());
+    // The tray menu takes its items with either button.
+    clickItem(trayMenu, show, Qt::RightButton);
+    QTRY_VERIFY(f.screen.isVisible());
+    QVERIFY(!show->isEnabled());
+    QVERIFY(!trayMenu->isVisible());
+}
+
+void TestFrmScreen::faceOpensFaceMenuOnRightReleaseOnly()
+{
+    Fixture f;
+    QVERIFY(f.screen.Form_Load(f.instance));
+    f.screen.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&f.screen));
+    auto* face = f.child<QLabel>("Label5");
+    auto* faceMenu = f.child<QMenu>("mnuProga");
+
+    QTest::mouseClick(face, Qt::LeftButton, {}, QPoint(40, 60));
+    QVERIFY(!faceMenu->isVisible());
+    QTest::mousePress(face, Qt::RightButton, {}, QPoint(40, 60));
+    QVERIFY(!faceMenu->isVisible());
+    QTest::mouseRelease(face, Qt::RightButton, {}, QPoint(40, 60));
+    QVERIFY(faceMenu->isVisible());
+    QCOMPARE(faceMenu->pos(), f.screen.mapToGlobal(QPoint(40, 60)));
+    QCOMPARE(faceMenu->defaultAction(), f.child<QAction>("mnuHide"));
+    QVERIFY(!f.child<QMenu>("mnuProg")->isVisible());
+    faceMenu->close();
+}
+
+void TestFrmScreen::faceMenuTakesItemsWithLeftButtonOnly()
+{
+    Fixture f;
+    QVERIFY(f.screen.Form_Load(f.instance));
+    f.screen.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&f.screen));
+    auto* faceMenu = f.child<QMenu>("mnuProga");
+    auto* sheduler = f.child<QAction>("mnushed1");
+    QSignalSpy chosen(sheduler, &QAction::triggered);
+    QTest::mouseClick(f.child<QLabel>("Label5"), Qt::RightButton, {}, QPoint(40, 60));
+
+    clickItem(faceMenu, sheduler, Qt::RightButton);
+    clickItem(faceMenu, sheduler, Qt::MiddleButton);
+    QCOMPARE(chosen.count(), 0);
+    QVERIFY(faceMenu->isVisible());
+    clickItem(faceMenu, sheduler, Qt::LeftButton);
+    QCOMPARE(chosen.count(), 1);
+    QVERIFY(!faceMenu->isVisible());
+}
+
+void TestFrmScreen::hideUnavailableWithoutNotificationArea()
+{
+    // The offscreen platform has no notification area, like a desktop without a tray host.
+    QVERIFY(!QSystemTrayIcon::isSystemTrayAvailable());
+    Fixture f;
+    QVERIFY(f.screen.Form_Load(f.instance));
+    f.screen.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&f.screen));
+    auto* faceMenu = f.child<QMenu>("mnuProga");
+    auto* hide = f.child<QAction>("mnuHide");
+    QTest::mouseClick(f.child<QLabel>("Label5"), Qt::RightButton, {}, QPoint(40, 60));
+    QVERIFY(faceMenu->isVisible());
+    QVERIFY(!hide->isEnabled());
+    QCOMPARE(faceMenu->defaultAction(), hide);
+    clickItem(faceMenu, hide, Qt::LeftButton);
+    QVERIFY(f.screen.isVisible());
+    faceMenu->close();
 }
 
 void TestFrmScreen::panelSlidesDownAndUpInSixteenSteps()

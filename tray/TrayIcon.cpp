@@ -1,0 +1,100 @@
+#include "tray/TrayIcon.h"
+
+#include "platform/Twips.h"
+#include "tray/IconEvent.h"
+
+#include <QCursor>
+#include <QMenu>
+#include <QSystemTrayIcon>
+#include <QWidget>
+
+#include <optional>
+
+namespace {
+
+// The mouse message each activation stands for. Over the XEmbed tray Qt reports a button as it goes
+// down, and a StatusNotifierItem host only says which gesture it saw: a Linux tray cannot tell a press
+// from a release. Each report therefore counts as the button's release, the one the owner acts on.
+std::optional<int> mouseMessageOf(QSystemTrayIcon::ActivationReason reason)
+{
+    switch (reason) {
+    case QSystemTrayIcon::Context:
+        return IconEvent::kMessageBase + IconEvent::RightUp;
+    case QSystemTrayIcon::Trigger:
+        return IconEvent::kMessageBase + IconEvent::LeftUp;
+    case QSystemTrayIcon::DoubleClick:
+        return IconEvent::kMessageBase + IconEvent::LeftDoubleClick;
+    case QSystemTrayIcon::MiddleClick:
+        return IconEvent::kMessageBase + IconEvent::MiddleUp;
+    case QSystemTrayIcon::Unknown:
+        break;
+    }
+    return std::nullopt;
+}
+
+} // namespace
+
+TrayIcon::TrayIcon(QObject* parent)
+    : QObject(parent)
+{}
+
+// An icon left behind would answer nobody.
+TrayIcon::~TrayIcon()
+{
+    Delete();
+}
+
+void TrayIcon::Add()
+{
+    Delete();
+    if (!m_hwnd)
+        return;
+    m_added = new QSystemTrayIcon(m_hwnd);
+    m_added->setObjectName(QStringLiteral("TrayIcon"));
+    connect(m_added, &QSystemTrayIcon::activated, this,
+            [this](QSystemTrayIcon::ActivationReason reason) { reportActivation(reason); });
+    Modify();
+    // With no notification area yet, Qt keeps watching and shows the icon once one appears.
+    m_added->show();
+}
+
+void TrayIcon::Modify()
+{
+    if (!m_added)
+        return;
+    m_added->setIcon(m_icon);
+    m_added->setToolTip(IconEvent::cutTip(m_toolTipText));
+}
+
+void TrayIcon::Delete()
+{
+    delete m_added.data();
+}
+
+void TrayIcon::CallEvent(float X, float Y)
+{
+    if (const std::optional<qint16> button = IconEvent::decode(X, Y, Twips::kPerPixelX))
+        emit OnIcon(*button);
+}
+
+void TrayIcon::reportActivation(int reason)
+{
+    // A report reaches the owner as a press at the message's position on its surface; the one way
+    // from there to OnIcon is CallEvent.
+    if (const std::optional<int> message =
+            mouseMessageOf(static_cast<QSystemTrayIcon::ActivationReason>(reason)))
+        CallEvent(IconEvent::positionOf(*message, Twips::kPerPixelX), 0.0f);
+}
+
+void TrayIcon::CallPopupMenu(QWidget* Window, QMenu* PopMenu, QAction* DefMenu)
+{
+    // The menu grabs the pointer and closes on a click elsewhere by itself; bringing the window forward
+    // keeps it from opening over a stale stack. Nothing needs to be woken after the menu closes.
+    if (Window && Window->isVisible()) {
+        Window->raise();
+        Window->activateWindow();
+    }
+    if (DefMenu)
+        PopMenu->setDefaultAction(DefMenu);
+    PopMenu->popup(QCursor::pos());
+}
