@@ -1,0 +1,210 @@
+#!/usr/bin/env bash
+# The notification-area icon and the two menus on a real X server with a tray host: the icon is
+# embedded, the right button on it opens the tray menu, "Hide" and "Show" unmap and map the window, a
+# drag moves it and "Exit" stores where it went and takes the icon away. Without a tray host "Hide" is
+# unavailable, and becomes available once one appears.
+source "$(dirname "$0")/lib.sh"
+
+rig_begin
+rig_start_x
+rig_start_wm
+
+# The clock's icon: a 22 x 22 window of the clock's process, reparented into a window of the tray host.
+tray_icon() {
+    local id parent class
+    for id in $(xdotool search --all --pid "$CLOCK_PID" 2>/dev/null); do
+        xwininfo -id "$id" 2>/dev/null | grep -q 'Width: 22' || continue
+        xwininfo -id "$id" 2>/dev/null | grep -q 'Height: 22' || continue
+        parent=$id
+        while parent=$(xwininfo -tree -id "$parent" 2>/dev/null | awk '/Parent window id:/ {print $4}') &&
+            [[ -n "$parent" && "$parent" != 0x0 ]]; do
+            class=$(xprop -id "$parent" WM_CLASS 2>/dev/null || true)
+            if [[ "$class" == *'"trayer"'* ]]; then
+                echo "$id"
+                return 0
+            fi
+        done
+    done
+    return 1
+}
+
+wait_tray_icon() {
+    local id
+    for _ in $(seq 100); do
+        id=$(tray_icon) && { echo "$id"; return 0; }
+        sleep 0.1
+    done
+    return 1
+}
+
+# Windows of the clock embedded in the tray host, counted over the whole window tree.
+embedded_clock_windows() {
+    xwininfo -root -tree | grep -c '"quorvinet": ("quorvinet" "quorvinet")  22x22' || true
+}
+
+# The open popup menu: a viewable override-redirect top-level of the clock (Qt 6.4 types its menus
+# _NET_WM_WINDOW_TYPE_NORMAL, so the type cannot find it); the icon, itself override-redirect, is left out.
+open_menu() {
+    local id info
+    for id in $(xdotool search --all --onlyvisible --pid "$CLOCK_PID" 2>/dev/null); do
+        [[ "$id" == "$ICON" ]] && continue
+        info=$(xwininfo -id "$id" 2>/dev/null) || continue
+        grep -q 'Map State: IsViewable' <<<"$info" || continue
+        grep -q 'Override Redirect State: yes' <<<"$info" || continue
+        grep -q 'Width: 22$' <<<"$info" && grep -q 'Height: 22$' <<<"$info" && continue
+        echo "$id"
+        return 0
+    done
+    return 1
+}
+
+wait_menu() {
+    local id
+    for _ in $(seq 30); do
+        id=$(open_menu) && { echo "$id"; return 0; }
+        sleep 0.1
+    done
+    return 1
+}
+
+no_menu_opens() {
+    sleep 0.5
+    ! open_menu >/dev/null
+}
+
+window_size() { xwininfo -id "$1" | awk '/Width:/ {w = $NF} /Height:/ {h = $NF} END {print w, h}'; }
+
+# Clicks item $2 (0, 1, 2 from the top) of the open menu $1 with the left button. The three items share
+# the menu's height.
+click_item() {
+    local menu=$1 item=$2 width height
+    read -r width height <<<"$(window_size "$menu")"
+    xdotool mousemove --window "$menu" $((width / 3)) $((height * (2 * item + 1) / 6)) click 1
+    sleep 0.4
+}
+
+# Pixels of item $2 of menu $1 darker than mid-grey: none when the item is greyed.
+dark_pixels_of_item() {
+    local menu=$1 item=$2 width height shot="$RIG_DIR/menu.png"
+    read -r width height <<<"$(window_size "$menu")"
+    import -window "$menu" "$shot"
+    convert "$shot" -crop "$((width - 4))x$((height / 3 - 2))+2+$((height * item / 3 + 1))" +repage \
+        -colorspace Gray -threshold 40% -negate -format '%[fx:int(mean*w*h+0.5)]' info:
+}
+
+face_menu() {
+    xdotool mousemove --window "$WID" 60 60 click 3
+    wait_menu
+}
+
+tray_menu() {
+    xdotool mousemove --window "$ICON" 11 11 click 3
+    wait_menu
+}
+
+map_state() { xwininfo -id "$1" | awk '/Map State:/ {print $NF}'; }
+
+wait_map_state() {
+    for _ in $(seq 30); do
+        [[ "$(map_state "$1")" == "$2" ]] && return 0
+        sleep 0.1
+    done
+    return 1
+}
+
+wait_position() {
+    for _ in $(seq 30); do
+        [[ "$(window_position "$1")" == "$2" ]] && return 0
+        sleep 0.1
+    done
+    return 1
+}
+
+# --- No notification area: hiding would lose the window, so "Hide" is unavailable.
+no_tray_host() { ! rig_tray_ready >/dev/null 2>&1; }
+check "no tray host is running" no_tray_host
+start_clock
+WID=$(clock_window) || { echo "FAIL - the clock window did not appear"; exit 1; }
+ICON=none
+MENU=$(face_menu) || { echo "FAIL - the face menu did not open"; exit 1; }
+hide_dark=$(dark_pixels_of_item "$MENU" 0)
+sheduler_dark=$(dark_pixels_of_item "$MENU" 1)
+check "without a tray \"Hide\" is greyed ($hide_dark dark pixels) beside \"Sheduler\" ($sheduler_dark)" \
+    test "$hide_dark" -eq 0 -a "$sheduler_dark" -gt 20
+click_item "$MENU" 0
+check "choosing the greyed \"Hide\" leaves the window mapped" test "$(map_state "$WID")" = IsViewable
+xdotool key Escape
+sleep 0.3
+
+# --- A tray host appears: the icon goes into it and "Hide" becomes available.
+rig_start_tray
+ICON=$(wait_tray_icon) || { echo "FAIL - the icon was not embedded into the tray host"; exit 1; }
+check "the icon is a 22 x 22 window embedded in the tray host" test -n "$ICON"
+check "exactly one icon of the clock in the tray" test "$(embedded_clock_windows)" -eq 1
+MENU=$(face_menu) || { echo "FAIL - the face menu did not open"; exit 1; }
+hide_dark=$(dark_pixels_of_item "$MENU" 0)
+check "with a tray \"Hide\" is available ($hide_dark dark pixels)" test "$hide_dark" -gt 20
+xdotool key Escape
+sleep 0.3
+
+# --- The icon: only the right button opens the tray menu.
+xdotool mousemove --window "$ICON" 11 11 click 1
+check "a left click on the icon opens nothing" no_menu_opens
+xdotool mousemove --window "$ICON" 11 11 click --repeat 2 --delay 80 1
+check "a left double click on the icon opens nothing" no_menu_opens
+xdotool mousemove --window "$ICON" 11 11 click 2
+check "a middle click on the icon opens nothing" no_menu_opens
+check "the window is still shown" test "$(map_state "$WID")" = IsViewable
+
+MENU=$(tray_menu) || MENU=""
+check "a right click on the icon opens the tray menu" test -n "$MENU"
+if [[ -n "$MENU" ]]; then
+    read -r mx my <<<"$(window_position "$MENU")"
+    read -r ix iy <<<"$(window_position "$ICON")"
+    check "the tray menu opens at the pointer on the icon ($mx, $my)" \
+        test $((mx <= ix + 11 && ix + 11 <= mx + 200 && my <= iy + 11 && iy + 11 <= my + 200)) -eq 1
+    show_dark=$(dark_pixels_of_item "$MENU" 0)
+    check "\"Show\" is greyed while the window is shown ($show_dark dark pixels)" test "$show_dark" -eq 0
+    xdotool key Escape
+    sleep 0.3
+fi
+
+# --- Hide from the face menu, Show from the tray menu.
+MENU=$(face_menu) || { echo "FAIL - the face menu did not open"; exit 1; }
+click_item "$MENU" 0
+check "\"Hide\" unmaps the window" wait_map_state "$WID" IsUnMapped
+check "the icon stays in the tray while hidden" test "$(tray_icon)" = "$ICON"
+MENU=$(tray_menu) || { echo "FAIL - the tray menu did not open while hidden"; exit 1; }
+show_dark=$(dark_pixels_of_item "$MENU" 0)
+check "\"Show\" is available while hidden ($show_dark dark pixels)" test "$show_dark" -gt 20
+click_item "$MENU" 0
+check "\"Show\" maps the window again" wait_map_state "$WID" IsViewable
+check "shown again where it was (34, 26)" wait_position "$WID" "34 26"
+
+# --- A drag on the face moves the window; "Exit" stores where it went and takes the icon away.
+xdotool mousemove --window "$WID" 60 60 mousedown 1
+xdotool mousemove_relative --sync 15 10
+xdotool mousemove_relative --sync 25 20
+xdotool mouseup 1
+check "the drag moved the window by (40, 30)" wait_position "$WID" "74 56"
+MENU=$(face_menu) || { echo "FAIL - the face menu did not open"; exit 1; }
+click_item "$MENU" 2
+check "\"Exit\" on the face menu ends the clock" wait_exit "$CLOCK_PID" 50
+status=0
+wait "$CLOCK_PID" || status=$?
+check "it ends with status 0" test "$status" -eq 0
+check "Left stored in twips (74 x 15)" test "$(conf_value Options Left)" = 1110
+check "Top stored in twips (56 x 15)" test "$(conf_value Options Top)" = 840
+check "the icon is gone from the tray" test "$(embedded_clock_windows)" -eq 0
+
+# --- Started with the tray host running: the icon is there at once; "Exit" on the tray menu.
+start_clock
+WID=$(clock_window) || { echo "FAIL - the clock window did not appear again"; exit 1; }
+check "the window is back at the stored place" wait_position "$WID" "74 56"
+ICON=$(wait_tray_icon) || { echo "FAIL - the icon was not embedded on the second run"; exit 1; }
+MENU=$(tray_menu) || { echo "FAIL - the tray menu did not open on the second run"; exit 1; }
+click_item "$MENU" 2
+check "\"Exit\" on the tray menu ends the clock" wait_exit "$CLOCK_PID" 50
+check "the icon is gone from the tray after the second run" test "$(embedded_clock_windows)" -eq 0
+
+finish
