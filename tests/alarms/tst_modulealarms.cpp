@@ -37,7 +37,7 @@ namespace {
 
 const QDate kToday(2026, 12, 14);
 
-// The design's sort, written as plainly as it reads, to check the faster one against.
+// The exchange sort written as plainly as it reads, to check the faster one against.
 void plainExchangeSort(AlarmTable& t, qint16& tag)
 {
     const qsizetype n = t.size() - 1;
