@@ -88,8 +88,9 @@ void TrayIcon::reportActivation(int reason)
 
 void TrayIcon::CallPopupMenu(QWidget* Window, QMenu* PopMenu, QAction* DefMenu)
 {
-    // The menu grabs the pointer and closes on a click elsewhere by itself; bringing the window forward
-    // keeps it from opening over a stale stack. Nothing needs to be woken after the menu closes.
+    // Qt's menu grabs the pointer and closes on a click elsewhere by itself, so nothing has to be sent
+    // to the window once it has closed. It is not run in a nested loop: an item such as "Exit" deletes
+    // the icon, whose own press handler would still be running below that loop.
     if (Window && Window->isVisible()) {
         Window->raise();
         Window->activateWindow();
