@@ -3,6 +3,7 @@
 #include "clock/ClockOptions.h"
 #include "clock/Module1.h"
 #include "clock/PictureBox.h"
+#include "platform/AlertSound.h"
 #include "platform/SettingsStore.h"
 #include "platform/SingleInstance.h"
 #include "platform/TimeSource.h"
@@ -81,10 +82,13 @@ QLabel* carrier(QWidget* parent, const char* name, double left, double top, doub
 
 } // namespace
 
-frmScreen::frmScreen(SettingsStore& store, const TimeSource& time, QWidget* parent)
-    : QWidget(parent, Qt::FramelessWindowHint)
+frmScreen::frmScreen(SettingsStore& store, const TimeSource& time, AlertSound* sound)
+    : QWidget(nullptr, Qt::FramelessWindowHint)
     , m_store(store)
     , m_time(time)
+    , m_alarms(store, time)
+    , m_builtInSound(sound ? nullptr : std::make_unique<BuiltInAlertSound>())
+    , m_announcer(sound ? *sound : *m_builtInSound)
 {
     initArtwork();
     setObjectName(QStringLiteral("frmScreen"));
@@ -291,10 +295,11 @@ void frmScreen::Timer1_Timer()
     const QDateTime now = m_time.now();
     Label4->setText(now.toString(QStringLiteral("hh:mm:ss")));
     PaintDigits();
-    TimerClock_Timer(now);
     // Re-armed on every tick against the wall clock, so the digits change just after each real second,
     // the process sleeps in between, and a clock set back or forward is followed at the next tick.
+    // Armed before the minute's work, which may wait on an open message box.
     Timer1->start(msecsToNextSecond(now.time()));
+    TimerClock_Timer(now);
 }
 
 void frmScreen::PaintDigits()
@@ -545,8 +550,19 @@ void frmScreen::removeTrayIcon()
     cTray.reset();
 }
 
-void frmScreen::loadAlarmTable() {}
+void frmScreen::loadAlarmTable()
+{
+    m_alarms.LoadAlarms();
+}
 
-void frmScreen::runDuePass(const QDateTime&) {}
+void frmScreen::runDuePass(const QDateTime& now)
+{
+    // The pass marks every handled event done for today before any box opens, so a tick delivered
+    // while a box is open cannot announce it again.
+    m_announcer.announce(duePass(m_alarms.table(), now));
+}
 
-void frmScreen::unloadForm2() {}
+void frmScreen::unloadForm2()
+{
+    m_announcer.unloadForm2();
+}

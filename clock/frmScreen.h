@@ -1,5 +1,7 @@
 #pragma once
 
+#include "alarms/ModuleAlarms.h"
+#include "clock/Announcer.h"
 #include "clock/MinuteTick.h"
 
 #include <QImage>
@@ -27,7 +29,8 @@ class frmScreen : public QWidget
 {
     Q_OBJECT
 public:
-    frmScreen(SettingsStore& store, const TimeSource& time, QWidget* parent = nullptr);
+    // sound: the chime of announcements; the built-in one when none is given.
+    frmScreen(SettingsStore& store, const TimeSource& time, AlertSound* sound = nullptr);
     ~frmScreen() override;
 
     // The start-up sequence. False when another instance already runs: then nothing was read, shown
@@ -60,6 +63,7 @@ public:
     const QPixmap& digitPicture(int digit) const { return Image3[digit]; }
     const QImage& maskPicture() const { return Image1; }
     const QImage& facePicture() const { return Image2; }
+    ModuleAlarms& alarms() { return m_alarms; }
 
 protected:
     void paintEvent(QPaintEvent* event) override;
@@ -71,6 +75,9 @@ private:
     SettingsStore& m_store;
     const TimeSource& m_time;
     MinuteTick m_minuteTick;
+    ModuleAlarms m_alarms;
+    std::unique_ptr<AlertSound> m_builtInSound;
+    Announcer m_announcer;
 
     // The pictures of the face: the mask, the face itself and the ten digits.
     QImage Image1;

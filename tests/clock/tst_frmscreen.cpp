@@ -2,7 +2,9 @@
 #include "clock/PictureBox.h"
 #include "clock/RegionFromPicture.h"
 #include "clock/frmScreen.h"
+#include "platform/AlertSound.h"
 #include "platform/MemorySettingsStore.h"
+#include "platform/MessageBox.h"
 #include "platform/SingleInstance.h"
 #include "platform/WindowOrdering.h"
 
@@ -23,13 +25,21 @@ namespace {
 
 const QString kOptions = QStringLiteral("Options");
 
+class CountingSound : public AlertSound
+{
+public:
+    void play() override { ++plays; }
+    int plays = 0;
+};
+
 struct Fixture
 {
     QTemporaryDir lockDir;
     SingleInstance instance{lockDir.path()};
     MemorySettingsStore store;
     FakeTimeSource time{QDateTime(QDate(2026, 12, 14), QTime(9, 5, 3))};
-    frmScreen screen{store, time};
+    CountingSound sound;
+    frmScreen screen{store, time, &sound};
 
     template <typename T> T* child(const char* name)
     {
@@ -64,7 +74,11 @@ class TestFrmScreen : public QObject
 {
     Q_OBJECT
 private slots:
+    void cleanup() { MessageBox::reset(); }
     void firstRunUsesDefaultsAndWritesNothing();
+    void announcesDueEventsOnceAtTheirMinute();
+    void eventWhoseMinuteHasPassedWaitsForTomorrow();
+    void clockTicksAndDragsWhileABoxIsOpen();
     void storedOnTopAppliesAtStart_data();
     void storedOnTopAppliesAtStart();
     void secondInstanceTouchesNothing();
@@ -525,6 +539,112 @@ void TestFrmScreen::hideAndShowToggleShowItem()
     show->trigger();
     QVERIFY(f.screen.isVisible());
     QVERIFY(!show->isEnabled());
+}
+
+namespace {
+
+QStringList shownTexts()
+{
+    QStringList texts;
+    for (const auto& request : MessageBox::takeShown())
+        texts << request.text;
+    return texts;
+}
+
+void storeAlarms(MemorySettingsStore& store, const QStringList& values)
+{
+    for (int i = 0; i < values.size(); ++i)
+        store.setValue(QStringLiteral("Alarms"), QString::number(i), values[i]);
+}
+
+} // namespace
+
+void TestFrmScreen::announcesDueEventsOnceAtTheirMinute()
+{
+    Fixture f;
+    storeAlarms(f.store, {"07:30Y010 Wake up", "07:30Y013 Take the pills", "07:30N010 Switched off"});
+    f.time.set(QDate(2026, 12, 14), QTime(7, 29, 56));
+    QVERIFY(f.screen.Form_Load(f.instance));
+    f.screen.Timer1_Timer();
+    QVERIFY(MessageBox::takeShown().isEmpty());
+
+    MessageBox::setNextAnswer(QMessageBox::Ok);
+    MessageBox::setNextAnswer(QMessageBox::Ok);
+    f.time.set(QDate(2026, 12, 14), QTime(7, 30, 0));
+    f.screen.Timer1_Timer();
+    const QList<MessageBox::Request> shown = MessageBox::takeShown();
+    QCOMPARE(shown.size(), 2);
+    QCOMPARE(shown[0].text, QStringLiteral("Wake up"));
+    QCOMPARE(shown[0].title, QStringLiteral("Hey, sclerotic! :-)"));
+    QCOMPARE(int(shown[0].icon), int(MessageBox::Icon::Information));
+    QCOMPARE(shown[1].text, QStringLiteral("Take the pills"));
+    QCOMPARE(int(shown[1].icon), int(MessageBox::Icon::Critical));
+    QCOMPARE(f.sound.plays, 2);
+
+    // The rest of the minute, and the same minute again after the clock is set back: nothing.
+    f.time.set(QDate(2026, 12, 14), QTime(7, 30, 1));
+    f.screen.Timer1_Timer();
+    f.time.set(QDate(2026, 12, 14), QTime(7, 29, 30));
+    f.screen.Timer1_Timer();
+    f.time.set(QDate(2026, 12, 14), QTime(7, 30, 0));
+    f.screen.Timer1_Timer();
+    QVERIFY(MessageBox::takeShown().isEmpty());
+
+    MessageBox::setNextAnswer(QMessageBox::Ok);
+    MessageBox::setNextAnswer(QMessageBox::Ok);
+    f.time.set(QDate(2026, 12, 15), QTime(7, 29, 59));
+    f.screen.Timer1_Timer();
+    f.time.set(QDate(2026, 12, 15), QTime(7, 30, 0));
+    f.screen.Timer1_Timer();
+    QCOMPARE(shownTexts(), (QStringList{"Wake up", "Take the pills"}));
+}
+
+void TestFrmScreen::eventWhoseMinuteHasPassedWaitsForTomorrow()
+{
+    Fixture f;
+    storeAlarms(f.store, {"07:30Y010 Wake up"});
+    f.time.set(QDate(2026, 12, 14), QTime(7, 30, 20));
+    QVERIFY(f.screen.Form_Load(f.instance));
+    f.screen.Timer1_Timer();
+    QVERIFY(MessageBox::takeShown().isEmpty());
+    MessageBox::setNextAnswer(QMessageBox::Ok);
+    f.time.set(QDate(2026, 12, 15), QTime(7, 29, 59));
+    f.screen.Timer1_Timer();
+    f.time.set(QDate(2026, 12, 15), QTime(7, 30, 0));
+    f.screen.Timer1_Timer();
+    QCOMPARE(shownTexts(), QStringList{"Wake up"});
+}
+
+void TestFrmScreen::clockTicksAndDragsWhileABoxIsOpen()
+{
+    Fixture f;
+    storeAlarms(f.store, {"07:30Y010 First", "07:31Y010 Next minute"});
+    f.time.set(QDate(2026, 12, 14), QTime(7, 29, 59));
+    QVERIFY(f.screen.Form_Load(f.instance));
+    f.screen.Timer1_Timer();
+    f.screen.move(100, 100);
+    auto* tick = f.screen.findChild<QTimer*>(QStringLiteral("Timer1"));
+    bool tickArmedWhileOpen = false;
+    int boxesWhileOpen = -1;
+    MessageBox::setNextAnswer(QMessageBox::Ok, [&] {
+        tickArmedWhileOpen = tick->isActive();
+        // The next minute's tick arrives while the first box is still open.
+        f.time.set(QDate(2026, 12, 14), QTime(7, 31, 0));
+        f.screen.Timer1_Timer();
+        boxesWhileOpen = MessageBox::takeShown().size();
+        f.screen.Label5_MouseDown(Qt::LeftButton, 150, 150);
+        f.screen.Label5_MouseMove(450, 150);
+        f.screen.Label5_MouseUp(Qt::LeftButton, QPoint());
+    });
+    MessageBox::setNextAnswer(QMessageBox::Ok);
+    f.time.set(QDate(2026, 12, 14), QTime(7, 30, 0));
+    f.screen.Timer1_Timer();
+
+    QVERIFY(tickArmedWhileOpen);
+    QCOMPARE(boxesWhileOpen, 1);
+    QCOMPARE(f.child<QLabel>("Label4")->text(), QStringLiteral("07:31:00"));
+    QCOMPARE(f.screen.pos(), QPoint(120, 100));
+    QCOMPARE(shownTexts(), QStringList{"Next minute"});
 }
 
 QTEST_MAIN(TestFrmScreen)
