@@ -79,6 +79,7 @@ private slots:
     void announcesDueEventsOnceAtTheirMinute();
     void eventWhoseMinuteHasPassedWaitsForTomorrow();
     void clockTicksAndDragsWhileABoxIsOpen();
+    void hiddenClockComesBackWithoutNotificationArea();
     void storedOnTopAppliesAtStart_data();
     void storedOnTopAppliesAtStart();
     void secondInstanceTouchesNothing();
@@ -645,6 +646,22 @@ void TestFrmScreen::clockTicksAndDragsWhileABoxIsOpen()
     QCOMPARE(f.child<QLabel>("Label4")->text(), QStringLiteral("07:31:00"));
     QCOMPARE(f.screen.pos(), QPoint(120, 100));
     QCOMPARE(shownTexts(), QStringList{"Next minute"});
+}
+
+void TestFrmScreen::hiddenClockComesBackWithoutNotificationArea()
+{
+    // The offscreen platform has no notification area, as after a tray host has ended.
+    QVERIFY(!QSystemTrayIcon::isSystemTrayAvailable());
+    Fixture f;
+    QVERIFY(f.screen.Form_Load(f.instance));
+    f.screen.show();
+    f.screen.Timer1_Timer();
+    QVERIFY(f.screen.isVisible());
+    f.screen.mnuHide_Click();
+    QVERIFY(f.screen.isHidden());
+    f.screen.Timer1_Timer();
+    QVERIFY(f.screen.isVisible());
+    QVERIFY(!f.child<QAction>("mnushow")->isEnabled());
 }
 
 QTEST_MAIN(TestFrmScreen)

@@ -138,6 +138,7 @@ sleep 0.3
 
 # --- A tray host appears: the icon goes into it and "Hide" becomes available.
 rig_start_tray
+TRAY_PID=${RIG_PIDS[-1]}
 ICON=$(wait_tray_icon) || { echo "FAIL - the icon was not embedded into the tray host"; exit 1; }
 check "the icon is a 22 x 22 window embedded in the tray host" test -n "$ICON"
 check "exactly one icon of the clock in the tray" test "$(embedded_clock_windows)" -eq 1
@@ -206,5 +207,15 @@ MENU=$(tray_menu) || { echo "FAIL - the tray menu did not open on the second run
 click_item "$MENU" 2
 check "\"Exit\" on the tray menu ends the clock" wait_exit "$CLOCK_PID" 50
 check "the icon is gone from the tray after the second run" test "$(embedded_clock_windows)" -eq 0
+
+# --- Hidden when the tray host goes away: the clock shows itself again instead of being lost.
+start_clock
+WID=$(clock_window) || { echo "FAIL - the clock window did not appear on the third run"; exit 1; }
+wait_tray_icon >/dev/null || { echo "FAIL - the icon was not embedded on the third run"; exit 1; }
+MENU=$(face_menu) || { echo "FAIL - the face menu did not open"; exit 1; }
+click_item "$MENU" 0
+check "hidden again" wait_map_state "$WID" IsUnMapped
+kill "$TRAY_PID"
+check "the clock comes back when the tray host ends" wait_map_state "$WID" IsViewable
 
 finish
