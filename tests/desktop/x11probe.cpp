@@ -1,21 +1,21 @@
 // Small questions to the X server that the command-line tools cannot ask.
-//   x11probe selection-owner NAME   prints the owner window of selection NAME; fails when none
+//   x11probe selection-owner NAME        prints the owner window of selection NAME; fails when none
+//   x11probe watch-damage WINDOW SECONDS  for SECONDS, prints one line per drawing into WINDOW or any of
+//                                        its subwindows: "WALLCLOCK_S.US X Y WIDTH HEIGHT"
+#include <poll.h>
+#include <xcb/damage.h>
 #include <xcb/xcb.h>
 
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
+#include <vector>
 
-int main(int argc, char* argv[])
+namespace {
+
+int selectionOwner(xcb_connection_t* connection, const char* name)
 {
-    if (argc != 3 || std::strcmp(argv[1], "selection-owner") != 0) {
-        std::fprintf(stderr, "usage: x11probe selection-owner NAME\n");
-        return 2;
-    }
-    xcb_connection_t* connection = xcb_connect(nullptr, nullptr);
-    if (xcb_connection_has_error(connection))
-        return 2;
-    const char* name = argv[2];
     auto* atom =
         xcb_intern_atom_reply(connection, xcb_intern_atom(connection, 1, std::strlen(name), name), nullptr);
     int status = 1;
@@ -29,6 +29,121 @@ int main(int argc, char* argv[])
         std::free(owner);
     }
     std::free(atom);
+    return status;
+}
+
+void collectTree(xcb_connection_t* connection, xcb_window_t window, std::vector<xcb_window_t>& windows)
+{
+    windows.push_back(window);
+    auto* tree = xcb_query_tree_reply(connection, xcb_query_tree(connection, window), nullptr);
+    if (!tree)
+        return;
+    const xcb_window_t* children = xcb_query_tree_children(tree);
+    for (int i = 0; i < xcb_query_tree_children_length(tree); ++i)
+        collectTree(connection, children[i], windows);
+    std::free(tree);
+}
+
+double monotonicSeconds()
+{
+    timespec now{};
+    clock_gettime(CLOCK_MONOTONIC, &now);
+    return double(now.tv_sec) + double(now.tv_nsec) / 1e9;
+}
+
+// The timestamp is taken when the notification reaches us, not from the server's own millisecond
+// clock: that one counts from an unknown start and would need its own alignment to the wall clock.
+// The difference is the delivery of one event on an idle machine, well under a millisecond.
+int watchDamage(xcb_connection_t* connection, xcb_window_t window, double seconds)
+{
+    const xcb_query_extension_reply_t* extension = xcb_get_extension_data(connection, &xcb_damage_id);
+    if (!extension || !extension->present) {
+        std::fprintf(stderr, "x11probe: the X server has no DAMAGE extension\n");
+        return 2;
+    }
+    std::free(xcb_damage_query_version_reply(
+        connection, xcb_damage_query_version(connection, XCB_DAMAGE_MAJOR_VERSION, XCB_DAMAGE_MINOR_VERSION),
+        nullptr));
+
+    // Raw rectangles: one notification per drawing request, and nothing to acknowledge, so the watch
+    // sends no request of its own while it runs. A program that draws into a child window (xclock)
+    // is seen through the damage object on that child.
+    std::vector<xcb_window_t> windows;
+    collectTree(connection, window, windows);
+    for (xcb_window_t w : windows) {
+        const xcb_void_cookie_t cookie = xcb_damage_create_checked(connection, xcb_generate_id(connection), w,
+                                                                   XCB_DAMAGE_REPORT_LEVEL_RAW_RECTANGLES);
+        if (xcb_generic_error_t* error = xcb_request_check(connection, cookie)) {
+            std::fprintf(stderr, "x11probe: cannot watch window 0x%x (error %d)\n", w, error->error_code);
+            std::free(error);
+            return 1;
+        }
+    }
+    const uint8_t damageNotify = extension->first_event + XCB_DAMAGE_NOTIFY;
+    // A new damage object reports the whole visible window at once; that is not a repaint. The round
+    // trip makes sure all of it has arrived before it is thrown away.
+    std::free(xcb_get_input_focus_reply(connection, xcb_get_input_focus(connection), nullptr));
+    while (xcb_generic_event_t* event = xcb_poll_for_event(connection))
+        std::free(event);
+
+    const double end = monotonicSeconds() + seconds;
+    pollfd fd{xcb_get_file_descriptor(connection), POLLIN, 0};
+    for (;;) {
+        while (xcb_generic_event_t* event = xcb_poll_for_event(connection)) {
+            if ((event->response_type & 0x7f) == damageNotify) {
+                timespec now{};
+                clock_gettime(CLOCK_REALTIME, &now);
+                const auto* notify = reinterpret_cast<const xcb_damage_notify_event_t*>(event);
+                std::printf("%lld.%06ld %d %d %d %d\n", static_cast<long long>(now.tv_sec),
+                            now.tv_nsec / 1000, notify->area.x, notify->area.y, notify->area.width,
+                            notify->area.height);
+            }
+            std::free(event);
+        }
+        if (xcb_connection_has_error(connection))
+            return 1;
+        const double left = end - monotonicSeconds();
+        if (left <= 0)
+            break;
+        poll(&fd, 1, static_cast<int>(left * 1000) + 1);
+    }
+    std::fflush(stdout);
+    return 0;
+}
+
+int usage()
+{
+    std::fprintf(stderr, "usage: x11probe selection-owner NAME\n"
+                         "       x11probe watch-damage WINDOW SECONDS\n");
+    return 2;
+}
+
+} // namespace
+
+int main(int argc, char* argv[])
+{
+    if (argc != 3 && argc != 4)
+        return usage();
+    const bool owner = argc == 3 && std::strcmp(argv[1], "selection-owner") == 0;
+    const bool damage = argc == 4 && std::strcmp(argv[1], "watch-damage") == 0;
+    if (!owner && !damage)
+        return usage();
+
+    xcb_connection_t* connection = xcb_connect(nullptr, nullptr);
+    if (xcb_connection_has_error(connection))
+        return 2;
+    int status = 2;
+    if (owner) {
+        status = selectionOwner(connection, argv[2]);
+    } else {
+        char* rest = nullptr;
+        const unsigned long window = std::strtoul(argv[2], &rest, 0);
+        const double seconds = std::strtod(argv[3], nullptr);
+        if (*rest == '\0' && window != 0 && seconds > 0)
+            status = watchDamage(connection, static_cast<xcb_window_t>(window), seconds);
+        else
+            usage();
+    }
     xcb_disconnect(connection);
     return status;
 }
