@@ -7,6 +7,10 @@
 
 int main(int argc, char* argv[])
 {
+    // Through shared memory, Qt makes a round trip to the X server before it paints an area again,
+    // which wakes the clock three times a second instead of once; its few pixels go faster plain.
+    if (!qEnvironmentVariableIsSet("QT_XCB_NO_MITSHM"))
+        qputenv("QT_XCB_NO_MITSHM", "1");
     QApplication app(argc, argv);
     QSettingsStore store;
     SystemTimeSource time;

@@ -13,8 +13,8 @@ MinuteTick::Step MinuteTick::check(const QTime& now)
 
 int msecsToNextSecond(const QTime& now)
 {
-    // A couple of milliseconds late rather than early: a timer that fires a little early would find
-    // the old second still showing.
-    constexpr int kMargin = 2;
+    // A millisecond late rather than early: a timer that fires a little early would find the old
+    // second still showing. The dropped part of the current millisecond adds to the margin.
+    constexpr int kMargin = 1;
     return 1000 - now.msec() + kMargin;
 }

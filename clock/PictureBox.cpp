@@ -12,6 +12,9 @@ PictureBox::PictureBox(QColor background, QWidget* parent)
 
 void PictureBox::setPicture(const QPixmap& picture)
 {
+    // Only a digit that changed costs a repaint: usually one box a second.
+    if (picture.cacheKey() == m_picture.cacheKey())
+        return;
     m_picture = picture;
     update();
 }

@@ -298,7 +298,7 @@ void frmScreen::Timer1_Timer()
     // Re-armed on every tick against the wall clock, so the digits change just after each real second,
     // the process sleeps in between, and a clock set back or forward is followed at the next tick.
     // Armed before the minute's work, which may wait on an open message box.
-    Timer1->start(msecsToNextSecond(now.time()));
+    Timer1->start(msecsToNextSecond(m_time.now().time()));
     // Hidden, the clock can only be brought back from the tray icon: if the notification area goes
     // away meanwhile, the clock shows itself rather than stay lost until the next login.
     if (mnushow->isEnabled() && !QSystemTrayIcon::isSystemTrayAvailable())

@@ -47,7 +47,9 @@ rig_start_x() {
     local geometry=${1:-1024x768x24}
     local fifo="$RIG_DIR/displayfd"
     : >"$fifo"
-    Xvfb -displayfd 3 -screen 0 "$geometry" -nolisten tcp +extension SHAPE 3>"$fifo" 2>"$RIG_DIR/xvfb.log" &
+    # -noreset: otherwise the server starts over each time its last client leaves, and the next one to
+    # connect in that moment fails.
+    Xvfb -displayfd 3 -screen 0 "$geometry" -nolisten tcp -noreset +extension SHAPE 3>"$fifo" 2>"$RIG_DIR/xvfb.log" &
     rig_track $!
     rig_wait_for 100 test -s "$fifo" || { rig_log "Xvfb did not start"; return 1; }
     export DISPLAY=":$(head -n1 "$fifo")"
@@ -57,7 +59,7 @@ rig_start_x() {
 rig_start_wm() {
     openbox --sm-disable >"$RIG_DIR/openbox.log" 2>&1 &
     rig_track $!
-    rig_wait_for 100 wmctrl -m || { rig_log "openbox did not start"; return 1; }
+    rig_wait_for 100 wmctrl -m || { rig_log "openbox did not start: $(cat "$RIG_DIR/openbox.log")"; return 1; }
 }
 
 # A notification area: the tray host owns the _NET_SYSTEM_TRAY_S0 selection once it is ready.

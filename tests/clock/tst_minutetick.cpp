@@ -52,9 +52,9 @@ void TestMinuteTick::nextTickLandsJustAfterTheSecond_data()
 {
     QTest::addColumn<QTime>("now");
     QTest::addColumn<int>("landsAtMsec");
-    QTest::newRow("on the second") << QTime(9, 5, 3, 0) << 2;
-    QTest::newRow("mid second") << QTime(9, 5, 3, 500) << 2;
-    QTest::newRow("fired a little early") << QTime(9, 5, 3, 999) << 2;
+    QTest::newRow("on the second") << QTime(9, 5, 3, 0) << 1;
+    QTest::newRow("mid second") << QTime(9, 5, 3, 500) << 1;
+    QTest::newRow("fired a little early") << QTime(9, 5, 3, 999) << 1;
 }
 
 void TestMinuteTick::nextTickLandsJustAfterTheSecond()
