@@ -397,18 +397,12 @@ bool frmScreen::eventFilter(QObject* watched, QEvent* event)
             Label1_Click();
         return press || release;
     }
-    if (watched == Label2) {
+    if (watched == Label2 || watched == Label3) {
+        auto* label = static_cast<QLabel*>(watched);
         if (move)
-            setPanelLabelColour(Label2, kYellow);
+            setPanelLabelColour(label, kYellow);
         if (leftClick)
-            Label2_Click();
-        return true;
-    }
-    if (watched == Label3) {
-        if (move)
-            setPanelLabelColour(Label3, kYellow);
-        if (leftClick)
-            Label3_Click();
+            label == Label2 ? Label2_Click() : Label3_Click();
         return true;
     }
     if (watched == Check1) {

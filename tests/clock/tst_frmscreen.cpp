@@ -41,6 +41,15 @@ struct Fixture
     CountingSound sound;
     frmScreen screen{store, time, &sound};
 
+    // Runs the start-up and shows the window, as the program does.
+    bool loadAndShow()
+    {
+        if (!screen.Form_Load(instance))
+            return false;
+        screen.show();
+        return QTest::qWaitForWindowExposed(&screen);
+    }
+
     template <typename T> T* child(const char* name)
     {
         auto* found = screen.findChild<T*>(QLatin1String(name));
@@ -226,9 +235,7 @@ void TestFrmScreen::dateLabelsStayUntouchedWhileHidden()
 void TestFrmScreen::recInRegAppliesAndStoresTheChoice()
 {
     Fixture f;
-    QVERIFY(f.screen.Form_Load(f.instance));
-    f.screen.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&f.screen));
+    QVERIFY(f.loadAndShow());
     auto* check = f.child<QCheckBox>("Check1");
     auto* recInReg = f.child<QLabel>("Label2");
     QCOMPARE(recInReg->text(), QStringLiteral("Rec in Reg"));
@@ -304,9 +311,7 @@ void TestFrmScreen::iconOpensTrayMenuOnRightButtonOnly()
     QFETCH(QSystemTrayIcon::ActivationReason, reason);
     QFETCH(bool, opens);
     Fixture f;
-    QVERIFY(f.screen.Form_Load(f.instance));
-    f.screen.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&f.screen));
+    QVERIFY(f.loadAndShow());
     auto* trayMenu = f.child<QMenu>("mnuProg");
     QCursor::setPos(500, 400);
     emit trayIconOf(f.screen)->activated(reason);
@@ -328,9 +333,7 @@ void TestFrmScreen::iconOpensTrayMenuOnRightButtonOnly()
 void TestFrmScreen::trayMenuShowBringsHiddenWindowBack()
 {
     Fixture f;
-    QVERIFY(f.screen.Form_Load(f.instance));
-    f.screen.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&f.screen));
+    QVERIFY(f.loadAndShow());
     f.child<QAction>("mnuHide")->trigger();
     QVERIFY(f.screen.isHidden());
 
@@ -349,9 +352,7 @@ void TestFrmScreen::trayMenuShowBringsHiddenWindowBack()
 void TestFrmScreen::faceOpensFaceMenuOnRightReleaseOnly()
 {
     Fixture f;
-    QVERIFY(f.screen.Form_Load(f.instance));
-    f.screen.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&f.screen));
+    QVERIFY(f.loadAndShow());
     auto* face = f.child<QLabel>("Label5");
     auto* faceMenu = f.child<QMenu>("mnuProga");
 
@@ -370,9 +371,7 @@ void TestFrmScreen::faceOpensFaceMenuOnRightReleaseOnly()
 void TestFrmScreen::faceMenuTakesItemsWithLeftButtonOnly()
 {
     Fixture f;
-    QVERIFY(f.screen.Form_Load(f.instance));
-    f.screen.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&f.screen));
+    QVERIFY(f.loadAndShow());
     auto* faceMenu = f.child<QMenu>("mnuProga");
     auto* sheduler = f.child<QAction>("mnushed1");
     QSignalSpy chosen(sheduler, &QAction::triggered);
@@ -392,9 +391,7 @@ void TestFrmScreen::hideUnavailableWithoutNotificationArea()
     // The offscreen platform has no notification area, like a desktop without a tray host.
     QVERIFY(!QSystemTrayIcon::isSystemTrayAvailable());
     Fixture f;
-    QVERIFY(f.screen.Form_Load(f.instance));
-    f.screen.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&f.screen));
+    QVERIFY(f.loadAndShow());
     auto* faceMenu = f.child<QMenu>("mnuProga");
     auto* hide = f.child<QAction>("mnuHide");
     QTest::mouseClick(f.child<QLabel>("Label5"), Qt::RightButton, {}, QPoint(40, 60));
@@ -409,9 +406,7 @@ void TestFrmScreen::hideUnavailableWithoutNotificationArea()
 void TestFrmScreen::panelSlidesDownAndUpInSixteenSteps()
 {
     Fixture f;
-    QVERIFY(f.screen.Form_Load(f.instance));
-    f.screen.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&f.screen));
+    QVERIFY(f.loadAndShow());
     auto* hotSpot = f.child<QLabel>("Label1");
     auto* panel = f.child<QFrame>("Picture2");
     auto* down = f.screen.findChild<QTimer*>(QStringLiteral("Timer2"));
@@ -460,9 +455,7 @@ void TestFrmScreen::startingOneSlideStopsTheOther()
 void TestFrmScreen::panelLabelsChangeColourOnHover()
 {
     Fixture f;
-    QVERIFY(f.screen.Form_Load(f.instance));
-    f.screen.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&f.screen));
+    QVERIFY(f.loadAndShow());
     for (int step = 0; step < 16; ++step)
         f.screen.Timer2_Timer();
     auto* recInReg = f.child<QLabel>("Label2");
