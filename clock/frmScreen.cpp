@@ -320,7 +320,7 @@ void frmScreen::TimerClock_Timer(const QDateTime& now)
     const MinuteTick::Step step = m_minuteTick.check(now.time());
     if (!step.newMinute)
         return;
-    runDuePass(now);
+    runDuePass();
     if (step.refreshDate)
         refreshDateLabels(now.date());
 }
@@ -553,11 +553,11 @@ void frmScreen::loadAlarmTable()
     m_alarms.LoadAlarms();
 }
 
-void frmScreen::runDuePass(const QDateTime& now)
+void frmScreen::runDuePass()
 {
     // The pass marks every handled event done for today before any box opens, so a tick delivered
     // while a box is open cannot announce it again.
-    m_announcer.announce(duePass(m_alarms.table(), now));
+    m_announcer.announce(m_alarms.duePass());
 }
 
 void frmScreen::unloadForm2()

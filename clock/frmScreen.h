@@ -138,6 +138,6 @@ private:
     void createTrayIcon();
     void removeTrayIcon();
     void loadAlarmTable();
-    void runDuePass(const QDateTime& now);
+    void runDuePass();
     void unloadForm2();
 };
