@@ -100,18 +100,3 @@ rig_end() {
     [[ -n "$RIG_DIR" && -d "$RIG_DIR" ]] && rm -rf "$RIG_DIR"
     RIG_DIR=""
 }
-
-# The X id of the first top-level window of process $1 whose title is $2 (empty: any); waits for it.
-rig_window_of() {
-    local pid=$1 name=${2:-} id
-    for _ in $(seq 100); do
-        if [[ -n "$name" ]]; then
-            id=$(xdotool search --all --pid "$pid" --name "^${name}\$" 2>/dev/null | head -n1)
-        else
-            id=$(xdotool search --all --pid "$pid" --onlyvisible --name '.*' 2>/dev/null | head -n1)
-        fi
-        [[ -n "$id" ]] && { echo "$id"; return 0; }
-        sleep 0.1
-    done
-    return 1
-}

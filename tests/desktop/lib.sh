@@ -47,21 +47,27 @@ start_clock() {
     rig_track "$CLOCK_PID"
 }
 
-# The clock's own window: the 300 x 261 one among the program's windows.
-clock_window() {
-    local id
-    for _ in $(seq 100); do
-        for id in $(xdotool search --all --pid "$CLOCK_PID" --onlyvisible --name '.*' 2>/dev/null); do
-            if xwininfo -id "$id" 2>/dev/null | grep -q 'Width: 300' &&
-                xwininfo -id "$id" 2>/dev/null | grep -q 'Height: 261'; then
-                echo "$id"
-                return 0
-            fi
-        done
+# Runs "$2..." every tenth of a second, at most $1 times, until it succeeds; prints what it printed.
+poll() {
+    local tries=$1 out
+    shift
+    while ((tries-- > 0)); do
+        out=$("$@") && { echo "$out"; return 0; }
         sleep 0.1
     done
     return 1
 }
+
+# The clock's own window: the 300 x 261 one among the program's windows.
+find_clock_window() {
+    local id
+    for id in $(xdotool search --all --pid "$CLOCK_PID" --onlyvisible --name '.*' 2>/dev/null); do
+        xwininfo -id "$id" 2>/dev/null | grep -q 'Width: 300' &&
+            xwininfo -id "$id" 2>/dev/null | grep -q 'Height: 261' && { echo "$id"; return 0; }
+    done
+    return 1
+}
+clock_window() { poll 100 find_clock_window; }
 
 # Absolute position "X Y" of window $1.
 window_position() {

@@ -14,16 +14,13 @@ start_clock_before_event() {
         LD_PRELOAD="$FAKETIME_LIB"
 }
 
-# Waits for the announcement box; prints its window id.
-wait_for_box() {
+# The announcement box, once it is on the screen; prints its window id.
+shown_box() {
     local id
-    for _ in $(seq 150); do
-        id=$(xdotool search --all --pid "$CLOCK_PID" --name "^${CAPTION//[()]/.}\$" 2>/dev/null | head -n1)
-        [[ -n "$id" ]] && xwininfo -id "$id" 2>/dev/null | grep -q IsViewable && { echo "$id"; return 0; }
-        sleep 0.1
-    done
-    return 1
+    id=$(xdotool search --all --pid "$CLOCK_PID" --name "^${CAPTION//[()]/.}\$" 2>/dev/null | head -n1)
+    [[ -n "$id" ]] && xwininfo -id "$id" 2>/dev/null | grep -q IsViewable && echo "$id"
 }
+wait_for_box() { poll 150 shown_box; }
 
 rig_begin
 rig_start_x

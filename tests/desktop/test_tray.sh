@@ -28,14 +28,7 @@ tray_icon() {
     return 1
 }
 
-wait_tray_icon() {
-    local id
-    for _ in $(seq 100); do
-        id=$(tray_icon) && { echo "$id"; return 0; }
-        sleep 0.1
-    done
-    return 1
-}
+wait_tray_icon() { poll 100 tray_icon; }
 
 # Windows of the clock embedded in the tray host, counted over the whole window tree.
 embedded_clock_windows() {
@@ -58,14 +51,7 @@ open_menu() {
     return 1
 }
 
-wait_menu() {
-    local id
-    for _ in $(seq 30); do
-        id=$(open_menu) && { echo "$id"; return 0; }
-        sleep 0.1
-    done
-    return 1
-}
+wait_menu() { poll 30 open_menu; }
 
 no_menu_opens() {
     sleep 0.5
