@@ -466,62 +466,182 @@ QImage drawSeparator()
     return img;
 }
 
-// The same clock in miniature, with fewer and bolder details so that it still reads at 22 pixels.
-QImage drawIcon()
+// The icon is designed on a 32-unit square; every size is painted from the same shapes.
+constexpr int IconDesign = 32;
+constexpr std::array<int, 8> IconThemeSizes = {16, 22, 24, 32, 48, 64, 128, 256};
+const QColor IconOutline(10, 34, 36);
+const QColor IconFeet(80, 88, 96);
+const QColor IconPlate(246, 238, 216);
+const QColor IconButton(216, 80, 40);
+const QColor IconBezel(200, 208, 214);
+const QRectF IconBody(1.5, 8.5, 29, 20);
+constexpr qreal IconBodyTop = 8, IconBodyBottom = 4;
+const QRectF IconPlateRect(5, 11.5, 22, 7);
+constexpr qreal IconPlateTop = 3.5, IconPlateBottom = 1.5;
+const QPointF IconButtonCentre(20.5, 15);
+constexpr qreal IconButtonRadius = 1.8;
+const QRectF IconDigitWindow(4.5, 20.5, 23, 6);
+constexpr qreal IconCorner = 1.5;
+constexpr std::array<qreal, 4> IconDigitX = {7.0, 11.0, 17.0, 21.0};
+constexpr std::array<QPointF, 2> IconColon = {QPointF(15, 22), QPointF(15, 24)};
+const std::array<QRectF, 2> IconFeetRects = {QRectF(5.5, 26.5, 5, 4.5), QRectF(21.5, 26.5, 5, 4.5)};
+constexpr qreal IconBellX[2] = {7.5, 24.5};
+constexpr qreal IconBellY = 9.5;
+constexpr qreal IconBellTilt = 30;
+
+QPainterPath iconBellDome()
 {
-    QImage img = alphaCanvas(32, 32);
+    QPainterPath dome;
+    dome.moveTo(-6.5, 1.5);
+    dome.cubicTo(-6.5, -4.5, -3.5, -6.5, 0, -6.5);
+    dome.cubicTo(3.5, -6.5, 6.5, -4.5, 6.5, 1.5);
+    dome.closeSubpath();
+    return dome;
+}
+
+QLinearGradient iconBellShine()
+{
+    QLinearGradient g(QPointF(-6, 0), QPointF(6, 0));
+    g.setColorAt(0, QColor(196, 206, 214));
+    g.setColorAt(0.35, QColor(255, 255, 255));
+    g.setColorAt(1, QColor(124, 136, 146));
+    return g;
+}
+
+QLinearGradient iconEnamel()
+{
+    QLinearGradient g(QPointF(0, 8), QPointF(0, 29));
+    g.setColorAt(0, QColor(96, 190, 180));
+    g.setColorAt(1, QColor(26, 100, 98));
+    return g;
+}
+
+// The same clock in miniature, with fewer and bolder details so that it still reads at 16 pixels.
+QImage drawIcon(int size)
+{
+    QImage img = alphaCanvas(size, size);
     QPainter p(&img);
     startPainter(p);
-    const QColor outline(10, 34, 36);
-    p.setPen(QPen(outline, 1.0));
+    const qreal scale = static_cast<qreal>(size) / IconDesign;
+    p.scale(scale, scale);
+    p.setPen(QPen(IconOutline, 1.0));
 
     for (const bool right : {false, true}) {
-        QTransform t;
-        t.translate(right ? 24.5 : 7.5, 9.5);
-        t.rotate(right ? 30 : -30);
-        QPainterPath dome;
-        dome.moveTo(-6.5, 1.5);
-        dome.cubicTo(-6.5, -4.5, -3.5, -6.5, 0, -6.5);
-        dome.cubicTo(3.5, -6.5, 6.5, -4.5, 6.5, 1.5);
-        dome.closeSubpath();
-        QLinearGradient g(QPointF(-6, 0), QPointF(6, 0));
-        g.setColorAt(0, QColor(196, 206, 214));
-        g.setColorAt(0.35, QColor(255, 255, 255));
-        g.setColorAt(1, QColor(124, 136, 146));
-        p.setBrush(g);
-        p.setTransform(t);
-        p.drawPath(dome);
-        p.resetTransform();
+        p.save();
+        p.translate(IconBellX[right], IconBellY);
+        p.rotate(right ? IconBellTilt : -IconBellTilt);
+        p.setBrush(iconBellShine());
+        p.drawPath(iconBellDome());
+        p.restore();
     }
     QPainterPath feet;
-    feet.addRoundedRect(QRectF(5.5, 26.5, 5, 4.5), 1.5, 1.5);
-    feet.addRoundedRect(QRectF(21.5, 26.5, 5, 4.5), 1.5, 1.5);
-    p.setBrush(QColor(80, 88, 96));
+    for (const QRectF& foot : IconFeetRects)
+        feet.addRoundedRect(foot, IconCorner, IconCorner);
+    p.setBrush(IconFeet);
     p.drawPath(feet);
 
-    const QPainterPath body = roundedBlock(QRectF(1.5, 8.5, 29, 20), 8, 4);
-    QLinearGradient enamel(QPointF(0, 8), QPointF(0, 29));
-    enamel.setColorAt(0, QColor(96, 190, 180));
-    enamel.setColorAt(1, QColor(26, 100, 98));
-    p.setBrush(enamel);
-    p.drawPath(body);
+    p.setBrush(iconEnamel());
+    p.drawPath(roundedBlock(IconBody, IconBodyTop, IconBodyBottom));
 
     p.setPen(Qt::NoPen);
-    p.setBrush(QColor(246, 238, 216));
-    p.drawPath(roundedBlock(QRectF(5, 11.5, 22, 7), 3.5, 1.5));
-    p.setBrush(QColor(216, 80, 40));
-    p.drawEllipse(QPointF(20.5, 15), 1.8, 1.8);
+    p.setBrush(IconPlate);
+    p.drawPath(roundedBlock(IconPlateRect, IconPlateTop, IconPlateBottom));
+    p.setBrush(IconButton);
+    p.drawEllipse(IconButtonCentre, IconButtonRadius, IconButtonRadius);
 
-    p.setPen(QPen(QColor(200, 208, 214), 1.0));
+    p.setPen(QPen(IconBezel, 1.0));
     p.setBrush(Qt::black);
-    p.drawRoundedRect(QRectF(4.5, 20.5, 23, 6), 1.5, 1.5);
+    p.drawRoundedRect(IconDigitWindow, IconCorner, IconCorner);
     p.setPen(Qt::NoPen);
     p.setBrush(DigitOn);
-    for (const qreal x : {7.0, 11.0, 17.0, 21.0})
+    for (const qreal x : IconDigitX)
         p.drawRect(QRectF(x, 22, 3, 3));
-    p.drawRect(QRectF(15, 22, 1, 1));
-    p.drawRect(QRectF(15, 24, 1, 1));
+    for (const QPointF& dot : IconColon)
+        p.drawRect(QRectF(dot, QSizeF(1, 1)));
     return img;
+}
+
+// The icon as SVG, drawn from the same shapes as drawIcon, for the desktop's scalable icon.
+QString svgNumber(qreal v)
+{
+    return QString::number(v, 'g', 6);
+}
+
+QString svgColour(const QColor& c)
+{
+    return c.name(QColor::HexRgb);
+}
+
+QString svgRoundedBlock(const QRectF& r, qreal top, qreal bottom)
+{
+    auto pt = [](qreal x, qreal y) {
+        return svgNumber(x) + u',' + svgNumber(y);
+    };
+    auto arc = [&](qreal radius, qreal x, qreal y) {
+        return QStringLiteral("A%1 %1 0 0 1 %2").arg(svgNumber(radius), pt(x, y));
+    };
+    return QStringLiteral("M%1L%2%3L%4%5L%6%7L%8%9Z")
+        .arg(pt(r.left() + top, r.top()), pt(r.right() - top, r.top()), arc(top, r.right(), r.top() + top),
+             pt(r.right(), r.bottom() - bottom), arc(bottom, r.right() - bottom, r.bottom()),
+             pt(r.left() + bottom, r.bottom()), arc(bottom, r.left(), r.bottom() - bottom),
+             pt(r.left(), r.top() + top), arc(top, r.left() + top, r.top()));
+}
+
+QString svgGradient(const QString& id, const QLinearGradient& g)
+{
+    QString stops;
+    for (const auto& [at, colour] : g.stops())
+        stops +=
+            QStringLiteral("<stop offset=\"%1\" stop-color=\"%2\"/>").arg(svgNumber(at), svgColour(colour));
+    return QStringLiteral("<linearGradient id=\"%1\" gradientUnits=\"userSpaceOnUse\" x1=\"%2\" y1=\"%3\" "
+                          "x2=\"%4\" y2=\"%5\">%6</linearGradient>\n")
+        .arg(id, svgNumber(g.start().x()), svgNumber(g.start().y()), svgNumber(g.finalStop().x()),
+             svgNumber(g.finalStop().y()), stops);
+}
+
+QString svgRect(const QRectF& r, qreal corner, const QString& paint)
+{
+    return QStringLiteral("<rect x=\"%1\" y=\"%2\" width=\"%3\" height=\"%4\" rx=\"%5\" %6/>\n")
+        .arg(svgNumber(r.x()), svgNumber(r.y()), svgNumber(r.width()), svgNumber(r.height()),
+             svgNumber(corner), paint);
+}
+
+QByteArray iconSvg()
+{
+    const QString outline = QStringLiteral("stroke=\"%1\" stroke-width=\"1\"").arg(svgColour(IconOutline));
+    const QString bellDome =
+        QStringLiteral("M-6.5,1.5C-6.5,-4.5 -3.5,-6.5 0,-6.5C3.5,-6.5 6.5,-4.5 6.5,1.5Z");
+    QString svg = QStringLiteral("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+                                 "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"%1\" height=\"%1\" "
+                                 "viewBox=\"0 0 %1 %1\">\n<title>Quorvinet</title>\n<defs>\n")
+                      .arg(svgNumber(IconDesign));
+    svg += svgGradient(QStringLiteral("bell"), iconBellShine());
+    svg += svgGradient(QStringLiteral("enamel"), iconEnamel());
+    svg += QStringLiteral("</defs>\n");
+    for (const bool right : {false, true})
+        svg += QStringLiteral(
+                   "<path transform=\"translate(%1 %2) rotate(%3)\" d=\"%4\" fill=\"url(#bell)\" %5/>\n")
+                   .arg(svgNumber(IconBellX[right]), svgNumber(IconBellY),
+                        svgNumber(right ? IconBellTilt : -IconBellTilt), bellDome, outline);
+    for (const QRectF& foot : IconFeetRects)
+        svg += svgRect(foot, IconCorner, QStringLiteral("fill=\"%1\" %2").arg(svgColour(IconFeet), outline));
+    svg += QStringLiteral("<path d=\"%1\" fill=\"url(#enamel)\" %2/>\n")
+               .arg(svgRoundedBlock(IconBody, IconBodyTop, IconBodyBottom), outline);
+    svg += QStringLiteral("<path d=\"%1\" fill=\"%2\"/>\n")
+               .arg(svgRoundedBlock(IconPlateRect, IconPlateTop, IconPlateBottom), svgColour(IconPlate));
+    svg += QStringLiteral("<circle cx=\"%1\" cy=\"%2\" r=\"%3\" fill=\"%4\"/>\n")
+               .arg(svgNumber(IconButtonCentre.x()), svgNumber(IconButtonCentre.y()),
+                    svgNumber(IconButtonRadius), svgColour(IconButton));
+    svg += svgRect(
+        IconDigitWindow, IconCorner,
+        QStringLiteral("fill=\"#000000\" stroke=\"%1\" stroke-width=\"1\"").arg(svgColour(IconBezel)));
+    const QString lit = QStringLiteral("fill=\"%1\"").arg(svgColour(DigitOn));
+    for (const qreal x : IconDigitX)
+        svg += svgRect(QRectF(x, 22, 3, 3), 0, lit);
+    for (const QPointF& dot : IconColon)
+        svg += svgRect(QRectF(dot, QSizeF(1, 1)), 0, lit);
+    svg += QStringLiteral("</svg>\n");
+    return svg.toUtf8();
 }
 
 // A crisp arrow whose tip is the pixel (1, 3), the cursor's hot spot, with a soft shadow down and to the
@@ -663,7 +783,7 @@ int main(int argc, char** argv)
         return 2;
     }
     QDir dir(QString::fromLocal8Bit(argv[1]));
-    if (!dir.mkpath(QStringLiteral("."))) {
+    if (!dir.mkpath(QStringLiteral("icons"))) {
         std::fprintf(stderr, "make_artwork: cannot create %s\n", argv[1]);
         return 1;
     }
@@ -673,7 +793,11 @@ int main(int argc, char** argv)
     for (int d = 0; d < 10; ++d)
         ok = savePng(drawDigit(d), dir, QStringLiteral("digit%1.png").arg(d)) && ok;
     ok = savePng(drawSeparator(), dir, QStringLiteral("separator.png")) && ok;
-    ok = savePng(drawIcon(), dir, QStringLiteral("icon.png")) && ok;
+    ok = savePng(drawIcon(IconDesign), dir, QStringLiteral("icon.png")) && ok;
+    // The desktop's icon theme, at the sizes desktops ask for, plus the scalable one.
+    for (const int size : IconThemeSizes)
+        ok = savePng(drawIcon(size), dir, QStringLiteral("icons/quorvinet-%1.png").arg(size)) && ok;
+    ok = saveBytes(iconSvg(), dir, QStringLiteral("icons/quorvinet.svg")) && ok;
     ok = savePng(drawCursor(), dir, QStringLiteral("cursor.png")) && ok;
     ok = saveBytes(makeChime(), dir, QStringLiteral("alert.wav")) && ok;
     return ok ? 0 : 1;

@@ -1,0 +1,97 @@
+#!/usr/bin/env bash
+# What `cmake --install` puts in place, as a desktop finds it: the program, the launcher, the autostart
+# entry and the icon at every theme size plus the scalable one, and nothing else; each of them valid.
+# Run as: bash test_install.sh BUILD_DIR
+set -euo pipefail
+BUILD=$1
+
+WORK=$(mktemp -d /tmp/quorvinet-install.XXXXXX)
+APP_PID=""
+cleanup() {
+    if [[ -n "$APP_PID" ]]; then
+        kill "$APP_PID" 2>/dev/null || true
+        wait "$APP_PID" 2>/dev/null || true
+    fi
+    rm -rf "$WORK"
+}
+trap cleanup EXIT
+
+FAILURES=0
+check() {
+    local what=$1
+    shift
+    if "$@"; then
+        echo "ok   - $what"
+    else
+        echo "FAIL - $what"
+        FAILURES=$((FAILURES + 1))
+    fi
+}
+
+ICON_SIZES=(16 22 24 32 48 64 128 256)
+expected_files() {
+    echo bin/quorvinet
+    echo share/applications/quorvinet.desktop
+    echo share/quorvinet/autostart/quorvinet.desktop
+    for size in "${ICON_SIZES[@]}"; do echo "share/icons/hicolor/${size}x${size}/apps/quorvinet.png"; done
+    echo share/icons/hicolor/scalable/apps/quorvinet.svg
+}
+installed_files() { (cd "$1" && find . -type f -printf '%P\n'); }
+same_files() { diff <(expected_files | sort) <(installed_files "$1" | sort); }
+
+# The two ways to install: straight into a prefix, and staged under DESTDIR as a package build does.
+PREFIX=$WORK/prefix
+cmake --install "$BUILD" --prefix "$PREFIX" >/dev/null
+DESTDIR=$WORK/stage cmake --install "$BUILD" --prefix /usr >/dev/null
+check "--prefix installs exactly the expected files" same_files "$PREFIX"
+check "DESTDIR with prefix /usr stages the same files under usr/" same_files "$WORK/stage/usr"
+
+launcher=$PREFIX/share/applications/quorvinet.desktop
+autostart=$PREFIX/share/quorvinet/autostart/quorvinet.desktop
+check "desktop-file-validate accepts the launcher" desktop-file-validate "$launcher"
+check "desktop-file-validate accepts the autostart entry" desktop-file-validate "$autostart"
+
+entry_value() { awk -F= -v k="$2" '$1 == k {print substr($0, length(k) + 2); exit}' "$1"; }
+for entry in "$launcher" "$autostart"; do
+    name=${entry#"$PREFIX"/}
+    check "$name runs the installed program" test -x "$PREFIX/bin/$(entry_value "$entry" Exec)"
+    check "$name names the installed icon" \
+        test -f "$PREFIX/share/icons/hicolor/scalable/apps/$(entry_value "$entry" Icon).svg"
+done
+check "the autostart entry is hidden from menus" test "$(entry_value "$autostart" NoDisplay)" = true
+
+for size in "${ICON_SIZES[@]}"; do
+    png=$PREFIX/share/icons/hicolor/${size}x${size}/apps/quorvinet.png
+    check "the ${size}x${size} icon is a ${size}x${size} PNG with alpha" \
+        test "$(identify -format '%m %wx%h %A' "$png")" = "PNG ${size}x${size} True"
+done
+
+# The scalable icon must show the same picture as the drawn ones: rendered at 32 pixels it may differ
+# from the 32-pixel PNG only by anti-aliasing.
+svg=$PREFIX/share/icons/hicolor/scalable/apps/quorvinet.svg
+rendered=$WORK/svg-32.png
+check "the scalable icon renders" rsvg-convert -w 32 -h 32 -o "$rendered" "$svg"
+# compare prints the difference on stderr and exits 1 when the pictures differ at all.
+difference=$( (compare -metric RMSE "$rendered" "$PREFIX/share/icons/hicolor/32x32/apps/quorvinet.png" null: 2>&1 ||
+    true) | sed -n 's/.*(\(.*\)).*/\1/p')
+check "the scalable icon matches the drawn one (RMSE ${difference:-?} of full scale)" \
+    awk -v d="${difference:-1}" 'BEGIN {exit !(d < 0.05)}'
+
+check "every library of the installed program is found" \
+    bash -c "! ldd '$PREFIX/bin/quorvinet' | grep -q 'not found'"
+
+# The installed program starts on its own (no display needed on the offscreen platform) and keeps
+# running until it is stopped.
+mkdir -p "$WORK/config" "$WORK/runtime"
+chmod 700 "$WORK/runtime"
+XDG_CONFIG_HOME=$WORK/config XDG_RUNTIME_DIR=$WORK/runtime QT_QPA_PLATFORM=offscreen \
+    "$PREFIX/bin/quorvinet" >"$WORK/app.log" 2>&1 &
+APP_PID=$!
+sleep 2
+check "the installed program starts and keeps running" kill -0 "$APP_PID"
+
+if ((FAILURES > 0)); then
+    echo "$FAILURES check(s) failed"
+    exit 1
+fi
+echo "all checks passed"
