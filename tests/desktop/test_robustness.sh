@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # The real program on a desktop that is missing things or loses them while it runs: no window manager,
 # no tray host and no audio server at all; the audio server and the window manager going away; the X
-# server going away. It keeps its events, shows what it can, never hangs, and ends with a message when
-# the display is gone.
+# server going away with an event's box open. It keeps its events, shows what it can, and ends with a
+# message, not a hang, when the display is gone.
 source "$(dirname "$0")/lib.sh"
 
 CAPTION='Hey, sclerotic! :-)'
@@ -71,9 +71,10 @@ check "with the window manager gone, the clock window stays shown" viewable "$WI
 check "and its digits go on changing" digits_change "$WID"
 stop_clock
 
-echo "# the X server goes away"
-start_clock
+echo "# the X server goes away while an event's box is open"
+start_clock_before_event PULSE_SERVER="unix:$RIG_DIR/no-such-socket"
 WID=$(clock_window) || { echo "FAIL - the clock window did not appear"; exit 1; }
+check "the event's box is open" wait_for_box
 kill "$X_PID"
 check "the clock ends within five seconds" wait_exit "$CLOCK_PID" 50
 status=0
