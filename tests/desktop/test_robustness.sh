@@ -7,7 +7,8 @@ source "$(dirname "$0")/lib.sh"
 
 CAPTION='Hey, sclerotic! :-)'
 FAKETIME_LIB=/usr/lib/x86_64-linux-gnu/faketime/libfaketime.so.1
-EVENTS=('[Alarms]' '0=07:30Y010 Wake up' '1=07:31Y010 Later')
+# Two events of the same minute: the second box opens when the first is closed.
+EVENTS=('[Alarms]' '0=07:30Y010 Wake up' '1=07:30Y010 Second')
 
 # The clock starts a few seconds before its 07:30 event.
 start_clock_before_event() {
@@ -61,9 +62,15 @@ rig_start_pulse
 PULSE_PID=${RIG_PIDS[-1]}
 start_clock_before_event
 WID=$(clock_window) || { echo "FAIL - the clock window did not appear"; exit 1; }
+BOX=$(poll 150 shown_box) || BOX=""
+check "the first box appears" test -n "$BOX"
+clock_is_audio_client() { pactl list clients 2>/dev/null | grep -q "application.process.id = \"$CLOCK_PID\""; }
+check "the clock has become a client of the audio server" poll 20 clock_is_audio_client
 kill "$PULSE_PID"
 wait_exit "$PULSE_PID" 50 || true
-check "with the audio server gone, the event's box still appears" wait_for_box
+[[ -n "$BOX" ]] && xdotool windowactivate --sync "$BOX" key Return
+second_box() { local id; id=$(shown_box) && [[ "$id" != "$BOX" ]] && echo "$id"; }
+check "with the audio server gone, the next box still appears" poll 100 second_box
 check "and the clock is still running" kill -0 "$CLOCK_PID"
 kill "$WM_PID"
 wait_exit "$WM_PID" 50 || true
