@@ -3,6 +3,7 @@
 #include "clock/ClockOptions.h"
 #include "clock/Module1.h"
 #include "clock/PictureBox.h"
+#include "clock/SlidingPanel.h"
 #include "platform/AlertSound.h"
 #include "platform/SettingsStore.h"
 #include "platform/SingleInstance.h"
@@ -132,10 +133,9 @@ void frmScreen::buildFace()
     Picture8->setPicture(separator);
     Picture9->setPicture(separator);
 
-    Picture2 = place(new QFrame(this), "Picture2", 1360, kPanelUp, 1815, 1145);
+    Picture2 = place(new SlidingPanel(kNavy, this), "Picture2", 1360, kPanelUp, 1815, 1145);
     Picture2->setFrameStyle(QFrame::Panel | QFrame::Sunken);
     Picture2->setLineWidth(2);
-    Picture2->setAutoFillBackground(true);
     QPalette navy = Picture2->palette();
     navy.setColor(QPalette::Window, kNavy);
     navy.setColor(QPalette::WindowText, Qt::white);

@@ -43,6 +43,9 @@ QMessageBox::StandardButton MessageBox::show(QWidget* owner, const Request& requ
     }
     QMessageBox box(qtIcon(request.icon), request.title, request.text, request.buttons, owner);
     box.setTextFormat(Qt::PlainText);
+    // exec() would make a box without modality of its own application-modal, freezing every other
+    // window of the program until it is closed. The box blocks only its owner.
+    box.setWindowModality(Qt::WindowModal);
     if (request.aboveAll)
         box.setWindowFlag(Qt::WindowStaysOnTopHint, true);
     return static_cast<QMessageBox::StandardButton>(box.exec());

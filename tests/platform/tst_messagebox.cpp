@@ -1,6 +1,7 @@
 #include "platform/MessageBox.h"
 
 #include <QApplication>
+#include <QPushButton>
 #include <QTest>
 #include <QTimer>
 
@@ -11,6 +12,8 @@ private slots:
     void textIsNeverMarkup_data();
     void textIsNeverMarkup();
     void answeredBoxesAreRecordedNotShown();
+    void otherWindowsStayUsableWhileABoxIsOpen_data();
+    void otherWindowsStayUsableWhileABoxIsOpen();
 };
 
 void TestMessageBox::textIsNeverMarkup_data()
@@ -61,6 +64,39 @@ void TestMessageBox::answeredBoxesAreRecordedNotShown()
     QCOMPARE(int(shown[1].icon), int(MessageBox::Icon::Warning));
     QVERIFY(!shown[1].aboveAll);
     QVERIFY(MessageBox::takeShown().isEmpty());
+}
+
+void TestMessageBox::otherWindowsStayUsableWhileABoxIsOpen_data()
+{
+    QTest::addColumn<bool>("aboveAll");
+    QTest::newRow("announcement") << true;
+    QTest::newRow("warning") << false;
+}
+
+// An announcement must not freeze the clock: a window that is not the box's owner takes clicks while
+// the box waits for its answer.
+void TestMessageBox::otherWindowsStayUsableWhileABoxIsOpen()
+{
+    QFETCH(bool, aboveAll);
+    QWidget owner;
+    QPushButton other(QStringLiteral("other"));
+    other.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&other));
+    int clicks = 0;
+    connect(&other, &QPushButton::clicked, this, [&] { ++clicks; });
+    bool boxSeen = false;
+    QTimer::singleShot(0, this, [&] {
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        boxSeen = box != nullptr;
+        // Through the window, as the window system delivers it: the path on which modality blocks input.
+        QTest::mouseClick(other.windowHandle(), Qt::LeftButton, {}, other.rect().center());
+        if (box)
+            box->accept();
+    });
+    MessageBox::show(&owner, {QStringLiteral("Hey"), QStringLiteral("text"), MessageBox::Icon::Information,
+                              QMessageBox::Ok, aboveAll});
+    QVERIFY(boxSeen);
+    QCOMPARE(clicks, 1);
 }
 
 QTEST_MAIN(TestMessageBox)
