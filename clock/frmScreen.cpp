@@ -102,6 +102,10 @@ frmScreen::frmScreen(SettingsStore& store, const TimeSource& time, AlertSound* s
         Image3[digit] = QPixmap(QStringLiteral(":/digit%1.png").arg(digit));
     buildFace();
     buildMenus();
+    // The session manager's save-yourself before logout: the place is kept even if the logout then
+    // kills the program rather than closing its window.
+    if (auto* app = qobject_cast<QGuiApplication*>(QCoreApplication::instance()))
+        connect(app, &QGuiApplication::commitDataRequest, this, &frmScreen::Form_QueryUnload);
 }
 
 frmScreen::~frmScreen() = default;
@@ -428,6 +432,7 @@ void frmScreen::Label5_MouseDown(Qt::MouseButton button, double x, double y)
     if (button != Qt::LeftButton)
         return;
     bDragging = true;
+    m_dragStartPos = pos();
     iDragX = static_cast<qint16>(Twips::roundHalfEven(x));
     iDragY = static_cast<qint16>(Twips::roundHalfEven(y));
 }
@@ -443,6 +448,10 @@ void frmScreen::Label5_MouseMove(double x, double y)
 
 void frmScreen::Label5_MouseUp(Qt::MouseButton button, const QPoint& globalPos)
 {
+    // Stored as each drag ends, so the place survives every way the program may end afterwards: a
+    // kill, a crash, the X server going away.
+    if (bDragging && pos() != m_dragStartPos)
+        storeClockPosition(m_store, pos());
     bDragging = false;
     if (button == Qt::RightButton)
         mnuProga->popup(globalPos);
@@ -517,6 +526,11 @@ void frmScreen::mnuExit_Click()
 }
 
 void frmScreen::mnuExt_Click()
+{
+    exitProgram();
+}
+
+void frmScreen::endSession()
 {
     exitProgram();
 }
