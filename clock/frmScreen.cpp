@@ -550,6 +550,7 @@ void frmScreen::createTrayIcon()
     cTray->setHwnd(this);
     cTray->setIcon(windowIcon());
     cTray->setToolTipText(QStringLiteral("Click right button!"));
+    cTray->setHostMenu(mnuProg);
     connect(cTray.get(), &TrayIcon::OnIcon, this, &frmScreen::cTray_OnIcon);
     cTray->Add();
 }

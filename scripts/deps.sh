@@ -9,6 +9,7 @@ packages=(
     fonts-dejavu-core tzdata
     xvfb xauth openbox wmctrl x11-utils x11-xserver-utils xdotool imagemagick x11-apps trayer
     pulseaudio pulseaudio-utils sox faketime
+    dbus libglib2.0-bin xfce4-panel
 )
 
 missing=()
