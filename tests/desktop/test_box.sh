@@ -80,4 +80,22 @@ if [[ -n "$MENU" ]]; then
     check "\"Exit\" on the face menu ends the clock and its box" wait_exit "$CLOCK_PID" 50
 fi
 
+# --- A message of 20,000 words: the box fits the screen, the text scrolls, and OK can be clicked.
+huge=$(for ((word = 1; word <= 20000; word++)); do printf 'word%d ' "$word"; done)
+write_conf '[Alarms]' "0=07:30Y010 $huge"
+start_clock env NO_FAKE_STAT=1 DONT_FAKE_MONOTONIC=1 FAKETIME='@2026-12-14 07:29:58' LD_PRELOAD="$FAKETIME_LIB"
+WID=$(clock_window) || { echo "FAIL - the clock window did not appear a third time"; exit 1; }
+BOX=$(poll 150 shown_box) || { echo "FAIL - the box with the long text did not appear"; exit 1; }
+sleep 1
+read -r bx by <<<"$(window_position "$BOX")"
+read -r bw bh <<<"$(window_size "$BOX")"
+read -r sw sh <<<"$(xdpyinfo | awk '/dimensions:/ {split($2, d, "x"); print d[1], d[2]}')"
+check "the long text's box fits the screen (${bw}x${bh}+${bx}+${by} on ${sw}x${sh})" \
+    test "$bx" -ge 0 -a "$by" -ge 0 -a $((bx + bw)) -le "$sw" -a $((by + bh)) -le "$sh"
+[[ -n "${QUORVINET_SHOTS:-}" ]] && import -window root "$QUORVINET_SHOTS/box-long.png"
+# OK sits at the bottom right of the box.
+xdotool mousemove --window "$BOX" $((bw - 40)) $((bh - 18)) click 1
+check "OK below the long text closes the box" poll 30 no_box
+check "and the clock runs on" kill -0 "$CLOCK_PID"
+
 finish

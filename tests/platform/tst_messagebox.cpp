@@ -2,6 +2,9 @@
 
 #include <QApplication>
 #include <QPushButton>
+#include <QScreen>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QTest>
 #include <QTimer>
 
@@ -14,6 +17,8 @@ private slots:
     void answeredBoxesAreRecordedNotShown();
     void otherWindowsStayUsableWhileABoxIsOpen_data();
     void otherWindowsStayUsableWhileABoxIsOpen();
+    void shortTextLeavesRoomForTheWholeCaption();
+    void hugeTextScrollsAndTheBoxFitsTheScreen();
 };
 
 void TestMessageBox::textIsNeverMarkup_data()
@@ -97,6 +102,53 @@ void TestMessageBox::otherWindowsStayUsableWhileABoxIsOpen()
                               QMessageBox::Ok, aboveAll});
     QVERIFY(boxSeen);
     QCOMPARE(clicks, 1);
+}
+
+// Window managers cut a caption that does not fit beside their buttons ("Hey, s… tic! :-)").
+void TestMessageBox::shortTextLeavesRoomForTheWholeCaption()
+{
+    const QString caption = QStringLiteral("Hey, sclerotic! :-)");
+    int width = 0;
+    QFont bold;
+    QTimer::singleShot(0, this, [&] {
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        QVERIFY(box);
+        width = box->width();
+        bold = box->font();
+        bold.setBold(true);
+        box->accept();
+    });
+    MessageBox::show(nullptr,
+                     {caption, QStringLiteral("Tea"), MessageBox::Icon::Information, QMessageBox::Ok, true});
+    QVERIFY2(width >= QFontMetrics(bold).horizontalAdvance(caption) + 100,
+             qPrintable(QString::number(width)));
+}
+
+void TestMessageBox::hugeTextScrollsAndTheBoxFitsTheScreen()
+{
+    QString text;
+    for (int word = 0; word < 20000; ++word)
+        text += QStringLiteral("word%1 ").arg(word);
+    QRect box, available, ok;
+    int scrollRange = 0;
+    QTimer::singleShot(0, this, [&] {
+        auto* shown = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        QVERIFY(shown);
+        box = shown->frameGeometry();
+        available = shown->screen()->availableGeometry();
+        QAbstractButton* button = shown->button(QMessageBox::Ok);
+        QVERIFY(button && button->isVisible());
+        ok = QRect(button->mapTo(shown, QPoint(0, 0)), button->size());
+        if (auto* area = shown->findChild<QScrollArea*>())
+            scrollRange = area->verticalScrollBar()->maximum();
+        shown->accept();
+    });
+    MessageBox::show(nullptr,
+                     {QStringLiteral("Hey"), text, MessageBox::Icon::Information, QMessageBox::Ok, true});
+    QVERIFY2(box.height() <= available.height(), qPrintable(QString::number(box.height())));
+    QVERIFY2(box.width() <= available.width(), qPrintable(QString::number(box.width())));
+    QVERIFY2(QRect(QPoint(0, 0), box.size()).contains(ok), "OK lies outside the box");
+    QVERIFY2(scrollRange > 0, "the text does not scroll");
 }
 
 QTEST_MAIN(TestMessageBox)
