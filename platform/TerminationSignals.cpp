@@ -36,15 +36,22 @@ TerminationSignals::TerminationSignals(QObject* parent)
     action.sa_handler = onSignal;
     sigemptyset(&action.sa_mask);
     action.sa_flags = SA_RESTART;
-    for (const int signalNumber : kSignals)
+    for (const int signalNumber : kSignals) {
+        // A signal ignored by whoever started us stays ignored, as with nohup.
+        struct sigaction inherited = {};
+        ::sigaction(signalNumber, nullptr, &inherited);
+        if (inherited.sa_handler == SIG_IGN)
+            continue;
         ::sigaction(signalNumber, &action, nullptr);
+        m_handled.append(signalNumber);
+    }
 }
 
 TerminationSignals::~TerminationSignals()
 {
     if (!m_notifier)
         return;
-    for (const int signalNumber : kSignals)
+    for (const int signalNumber : m_handled)
         std::signal(signalNumber, SIG_DFL);
     delete m_notifier;
     ::close(g_pipe[0]);

@@ -1,12 +1,14 @@
 #pragma once
 
+#include <QList>
 #include <QObject>
 
 class QSocketNotifier;
 
 // SIGTERM, SIGHUP and SIGINT, the ways a session, a terminal or a service manager asks the program to
 // end, turned into a signal delivered by the event loop, where ending cleanly is safe. While an
-// instance lives, these no longer kill the process outright.
+// instance lives, these no longer kill the process outright. A signal the program was started with
+// ignored stays ignored.
 class TerminationSignals : public QObject
 {
     Q_OBJECT
@@ -19,5 +21,6 @@ signals:
 
 private:
     QSocketNotifier* m_notifier = nullptr;
+    QList<int> m_handled;
     void readPending();
 };

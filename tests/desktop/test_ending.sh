@@ -21,7 +21,8 @@ drag_clock() {
 
 dx=30
 for signal in TERM HUP INT KILL; do
-    start_clock
+    # A shell starts background jobs with SIGINT ignored, and an ignored signal stays ignored.
+    start_clock env --default-signal=INT
     WID=$(clock_window) || { echo "FAIL - the clock window did not appear before SIG$signal"; exit 1; }
     wait_tray_icon >/dev/null || { echo "FAIL - no tray icon before SIG$signal"; exit 1; }
     sleep 0.3

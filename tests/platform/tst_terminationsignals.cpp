@@ -11,6 +11,7 @@ class TestTerminationSignals : public QObject
 private slots:
     void endRequestsArriveThroughTheEventLoop_data();
     void endRequestsArriveThroughTheEventLoop();
+    void aSignalIgnoredAtStartStaysIgnored();
 };
 
 void TestTerminationSignals::endRequestsArriveThroughTheEventLoop_data()
@@ -31,6 +32,23 @@ void TestTerminationSignals::endRequestsArriveThroughTheEventLoop()
     QCOMPARE(spy.size(), 0); // not from inside the handler
     QTRY_COMPARE(spy.size(), 1);
     QCOMPARE(spy.at(0).at(0).toInt(), signalNumber);
+}
+
+// Started under nohup, the program must survive the hangup it was protected from.
+void TestTerminationSignals::aSignalIgnoredAtStartStaysIgnored()
+{
+    std::signal(SIGHUP, SIG_IGN);
+    {
+        TerminationSignals signals_;
+        QSignalSpy spy(&signals_, &TerminationSignals::received);
+        std::raise(SIGHUP);
+        QTest::qWait(50);
+        QCOMPARE(spy.size(), 0);
+    }
+    struct sigaction after = {};
+    ::sigaction(SIGHUP, nullptr, &after);
+    QVERIFY(after.sa_handler == SIG_IGN);
+    std::signal(SIGHUP, SIG_DFL);
 }
 
 QTEST_GUILESS_MAIN(TestTerminationSignals)
