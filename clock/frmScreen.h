@@ -111,7 +111,7 @@ private:
 
     bool bDragging = false;
     QPoint m_dragStartPos; // the window's place when the drag began
-    qint16 iDragX = 0; // twips within the drag surface
+    qint16 iDragX = 0;     // twips within the drag surface
     qint16 iDragY = 0;
 
     QMenu* mnuProg = nullptr;
