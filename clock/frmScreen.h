@@ -110,9 +110,9 @@ private:
     double m_picture2Top = -1080;
 
     bool bDragging = false;
-    QPoint m_dragStartPos; // the window's place when the drag began
-    qint16 iDragX = 0;     // twips within the drag surface
+    qint16 iDragX = 0; // twips within the drag surface
     qint16 iDragY = 0;
+    QPoint m_dragStartPos; // the window's place when the drag began
 
     QMenu* mnuProg = nullptr;
     QAction* mnushow = nullptr;
