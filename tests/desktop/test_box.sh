@@ -12,6 +12,7 @@ shown_box() {
     [[ -n "$id" ]] && xwininfo -id "$id" 2>/dev/null | grep -q IsViewable && echo "$id"
 }
 no_box() { ! shown_box >/dev/null; }
+box_closes() { poll 30 no_box >/dev/null; }
 
 rig_begin
 rig_start_x
@@ -80,6 +81,17 @@ if [[ -n "$MENU" ]]; then
     check "\"Exit\" on the face menu ends the clock and its box" wait_exit "$CLOCK_PID" 50
 fi
 
+# --- The window manager's close reaches the clock while a box is open: the place is stored.
+write_conf '[Alarms]' '0=07:30Y010 Time for the meeting'
+start_clock env NO_FAKE_STAT=1 DONT_FAKE_MONOTONIC=1 FAKETIME='@2026-12-14 07:29:58' LD_PRELOAD="$FAKETIME_LIB"
+WID=$(clock_window) || { echo "FAIL - the clock window did not appear for the close"; exit 1; }
+poll 150 shown_box >/dev/null || { echo "FAIL - the box did not appear for the close"; exit 1; }
+xdotool windowmove "$WID" 250 120
+wait_position "$WID" "250 120" || true
+wmctrl -i -c "$WID"
+check "the window manager's close ends the clock while a box is open" wait_exit "$CLOCK_PID" 50
+check "and stores the place (Left $(conf_value Options Left))" test "$(conf_value Options Left)" = 3750
+
 # --- A message of 20,000 words: the box fits the screen, the text scrolls, and OK can be clicked.
 huge=$(for ((word = 1; word <= 20000; word++)); do printf 'word%d ' "$word"; done)
 write_conf '[Alarms]' "0=07:30Y010 $huge"
@@ -95,7 +107,7 @@ check "the long text's box fits the screen (${bw}x${bh}+${bx}+${by} on ${sw}x${s
 [[ -n "${QUORVINET_SHOTS:-}" ]] && import -window root "$QUORVINET_SHOTS/box-long.png"
 # OK sits at the bottom right of the box.
 xdotool mousemove --window "$BOX" $((bw - 40)) $((bh - 18)) click 1
-check "OK below the long text closes the box" poll 30 no_box
+check "OK below the long text closes the box" box_closes
 check "and the clock runs on" kill -0 "$CLOCK_PID"
 
 finish
