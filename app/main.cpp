@@ -1,6 +1,7 @@
 #include "clock/frmScreen.h"
 #include "platform/QSettingsStore.h"
 #include "platform/SingleInstance.h"
+#include "platform/TerminationSignals.h"
 #include "platform/TimeSource.h"
 
 #include <QApplication>
@@ -19,5 +20,7 @@ int main(int argc, char* argv[])
     if (!screen.Form_Load(instance))
         return 0;
     screen.show();
+    TerminationSignals endRequests;
+    QObject::connect(&endRequests, &TerminationSignals::received, &screen, &frmScreen::endSession);
     return app.exec();
 }

@@ -20,8 +20,9 @@ struct ClockOptions
     // Reads "Left", "Top" and "OnTop". A missing or non-numeric position falls back to the default.
     static ClockOptions read(const SettingsStore& store);
 
-    // The window's top-left corner in pixels. A position that would leave no part of a window of the
-    // given size on any of the screens is replaced by the default, so the clock is never lost.
+    // The window's top-left corner in pixels. A position that would leave less than a 48 x 48 pixel
+    // part of a window of the given size on every screen moves the window wholly onto the nearest
+    // screen, so the clock is never lost.
     QPoint placement(const QSize& windowSize, const QList<QRect>& screens) const;
 };
 

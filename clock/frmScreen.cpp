@@ -3,6 +3,7 @@
 #include "clock/ClockOptions.h"
 #include "clock/Module1.h"
 #include "clock/PictureBox.h"
+#include "clock/SlidingPanel.h"
 #include "platform/AlertSound.h"
 #include "platform/SettingsStore.h"
 #include "platform/SingleInstance.h"
@@ -101,6 +102,10 @@ frmScreen::frmScreen(SettingsStore& store, const TimeSource& time, AlertSound* s
         Image3[digit] = QPixmap(QStringLiteral(":/digit%1.png").arg(digit));
     buildFace();
     buildMenus();
+    // The session manager's save-yourself before logout: the place is kept even if the logout then
+    // kills the program rather than closing its window.
+    if (auto* app = qobject_cast<QGuiApplication*>(QCoreApplication::instance()))
+        connect(app, &QGuiApplication::commitDataRequest, this, &frmScreen::Form_QueryUnload);
 }
 
 frmScreen::~frmScreen() = default;
@@ -132,10 +137,9 @@ void frmScreen::buildFace()
     Picture8->setPicture(separator);
     Picture9->setPicture(separator);
 
-    Picture2 = place(new QFrame(this), "Picture2", 1360, kPanelUp, 1815, 1145);
+    Picture2 = place(new SlidingPanel(kNavy, this), "Picture2", 1360, kPanelUp, 1815, 1145);
     Picture2->setFrameStyle(QFrame::Panel | QFrame::Sunken);
     Picture2->setLineWidth(2);
-    Picture2->setAutoFillBackground(true);
     QPalette navy = Picture2->palette();
     navy.setColor(QPalette::Window, kNavy);
     navy.setColor(QPalette::WindowText, Qt::white);
@@ -428,6 +432,7 @@ void frmScreen::Label5_MouseDown(Qt::MouseButton button, double x, double y)
     if (button != Qt::LeftButton)
         return;
     bDragging = true;
+    m_dragStartPos = pos();
     iDragX = static_cast<qint16>(Twips::roundHalfEven(x));
     iDragY = static_cast<qint16>(Twips::roundHalfEven(y));
 }
@@ -443,6 +448,10 @@ void frmScreen::Label5_MouseMove(double x, double y)
 
 void frmScreen::Label5_MouseUp(Qt::MouseButton button, const QPoint& globalPos)
 {
+    // Stored as each drag ends, so the place survives every way the program may end afterwards: a
+    // kill, a crash, the X server going away.
+    if (bDragging && pos() != m_dragStartPos)
+        storeClockPosition(m_store, pos());
     bDragging = false;
     if (button == Qt::RightButton)
         mnuProga->popup(globalPos);
@@ -521,6 +530,11 @@ void frmScreen::mnuExt_Click()
     exitProgram();
 }
 
+void frmScreen::endSession()
+{
+    exitProgram();
+}
+
 void frmScreen::exitProgram()
 {
     storeClockPosition(m_store, pos());
@@ -536,6 +550,7 @@ void frmScreen::createTrayIcon()
     cTray->setHwnd(this);
     cTray->setIcon(windowIcon());
     cTray->setToolTipText(QStringLiteral("Click right button!"));
+    cTray->setHostMenu(mnuProg);
     connect(cTray.get(), &TrayIcon::OnIcon, this, &frmScreen::cTray_OnIcon);
     cTray->Add();
 }

@@ -44,6 +44,8 @@ public:
     void Label3_Click();
     void mnuExit_Click();
     void mnuExt_Click();
+    // The session, the system or a terminal ends the program: it ends as by Exit.
+    void endSession();
 
     void Label5_MouseDown(Qt::MouseButton button, double x, double y);
     void Label5_MouseMove(double x, double y);
@@ -110,6 +112,7 @@ private:
     bool bDragging = false;
     qint16 iDragX = 0; // twips within the drag surface
     qint16 iDragY = 0;
+    QPoint m_dragStartPos; // the window's place when the drag began
 
     QMenu* mnuProg = nullptr;
     QAction* mnushow = nullptr;

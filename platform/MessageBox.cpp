@@ -1,8 +1,94 @@
 #include "platform/MessageBox.h"
 
+#include <QEvent>
+#include <QFontMetrics>
+#include <QGridLayout>
+#include <QLabel>
 #include <QList>
+#include <QScreen>
+#include <QScrollArea>
+
+#include <algorithm>
 
 namespace {
+
+// Room the window manager's title bar takes besides the caption: the window icon and three buttons.
+constexpr int kTitleBarExtras = 150;
+// Window managers draw captions bold and often larger than the dialog's own text.
+constexpr double kTitleFontScale = 1.25;
+// Kept free above and below the box on the screen, for the frame and panels.
+constexpr int kScreenMargin = 80;
+
+// A message box that is wide enough for its whole caption and never taller than the screen: a text that
+// would not fit scrolls, and the buttons stay in view below it.
+class FittingBox : public QMessageBox
+{
+public:
+    using QMessageBox::QMessageBox;
+
+protected:
+    void showEvent(QShowEvent* event) override
+    {
+        // Sizes the box to its text and fixes that size; then the box is fitted once more.
+        QMessageBox::showEvent(event);
+        fit();
+    }
+
+    bool event(QEvent* event) override
+    {
+        // Once shown, QMessageBox would size the box to its text again on every layout request, undoing
+        // the fit; the text does not change while the box is open.
+        if (event->type() == QEvent::LayoutRequest && isVisible()) {
+            const bool result = QDialog::event(event);
+            fit();
+            return result;
+        }
+        return QMessageBox::event(event);
+    }
+
+private:
+    void fit()
+    {
+        const QScreen* shownOn = screen();
+        if (!shownOn)
+            return;
+        const QRect available = shownOn->availableGeometry();
+        QFont titleFont = font();
+        titleFont.setBold(true);
+        const int captionWidth =
+            qRound(QFontMetrics(titleFont).horizontalAdvance(windowTitle()) * kTitleFontScale);
+        const int width =
+            std::min(std::max(this->width(), captionWidth + kTitleBarExtras), available.width());
+        const int maxHeight = available.height() - kScreenMargin;
+        if (height() > maxHeight)
+            scrollText();
+        const QSize fitted(width, std::min(height(), maxHeight));
+        if (size() != fitted)
+            setFixedSize(fitted);
+    }
+
+    void scrollText()
+    {
+        auto* grid = qobject_cast<QGridLayout*>(layout());
+        auto* label = findChild<QLabel*>(QStringLiteral("qt_msgbox_label"));
+        const int index = grid && label ? grid->indexOf(label) : -1;
+        if (index < 0)
+            return;
+        int row = 0, column = 0, rowSpan = 0, columnSpan = 0;
+        grid->getItemPosition(index, &row, &column, &rowSpan, &columnSpan);
+        grid->removeWidget(label);
+        auto* area = new QScrollArea(this);
+        area->setObjectName(QStringLiteral("textArea"));
+        area->setFrameShape(QFrame::NoFrame);
+        area->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+        // Always there: a bar appearing later would narrow the text after it has been wrapped.
+        area->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+        area->setWidgetResizable(true);
+        label->setWordWrap(true);
+        area->setWidget(label);
+        grid->addWidget(area, row, column, rowSpan, columnSpan);
+    }
+};
 
 struct Answer
 {
@@ -41,8 +127,11 @@ QMessageBox::StandardButton MessageBox::show(QWidget* owner, const Request& requ
             answer.whileOpen();
         return answer.button;
     }
-    QMessageBox box(qtIcon(request.icon), request.title, request.text, request.buttons, owner);
+    FittingBox box(qtIcon(request.icon), request.title, request.text, request.buttons, owner);
     box.setTextFormat(Qt::PlainText);
+    // exec() would make a box without modality of its own application-modal, freezing every other
+    // window of the program until it is closed. The box blocks only its owner.
+    box.setWindowModality(Qt::WindowModal);
     if (request.aboveAll)
         box.setWindowFlag(Qt::WindowStaysOnTopHint, true);
     return static_cast<QMessageBox::StandardButton>(box.exec());

@@ -29,7 +29,8 @@ public:
         bool aboveAll = false;
     };
 
-    // Shows a modal box and returns the button that closed it. The text is always plain text.
+    // Shows a box modal to its owner and returns the button that closed it; the program's other windows
+    // stay usable meanwhile. The text is always plain text.
     static QMessageBox::StandardButton show(QWidget* owner, const Request& request);
 
     // The modal "Warning!" box with the exclamation icon and one OK button that reports a wrong entry.

@@ -10,6 +10,7 @@ packages=(
     xvfb xauth openbox wmctrl x11-utils x11-xserver-utils xdotool imagemagick x11-apps trayer
     pulseaudio pulseaudio-utils sox faketime
     desktop-file-utils librsvg2-bin
+    dbus libglib2.0-bin xfce4-panel
 )
 
 missing=()

@@ -8,6 +8,8 @@
 #   rig_start_wm
 #   rig_start_tray         # optional
 #   rig_start_pulse        # optional; exports PULSE_SERVER
+#   rig_start_session_bus  # optional; exports DBUS_SESSION_BUS_ADDRESS
+#   rig_start_xfce_panel   # optional, after the bus: a StatusNotifierItem (and XEmbed) tray host
 #   ...                    # rig_end runs on exit
 
 RIG_PIDS=()
@@ -24,7 +26,10 @@ rig_begin() {
     export XDG_RUNTIME_DIR="$RIG_DIR/runtime"
     mkdir -p "$HOME" "$XDG_CONFIG_HOME" "$XDG_DATA_HOME" "$XDG_CACHE_HOME" "$XDG_RUNTIME_DIR"
     chmod 700 "$XDG_RUNTIME_DIR"
-    unset WAYLAND_DISPLAY SESSION_MANAGER DBUS_SESSION_BUS_ADDRESS PULSE_SERVER
+    unset WAYLAND_DISPLAY SESSION_MANAGER PULSE_SERVER
+    # No session bus unless a test starts one: without an address, a client finding none would have
+    # dbus-launch start a bus of its own on our X server, and that bus would outlive the test.
+    export DBUS_SESSION_BUS_ADDRESS="unix:path=$RIG_DIR/no-session-bus"
     export QT_QPA_PLATFORM=xcb
     trap rig_end EXIT
 }
@@ -85,13 +90,70 @@ rig_start_pulse() {
     pactl set-default-sink testsink >/dev/null
 }
 
+# A private D-Bus session bus. Services it starts on demand (xfconfd for the panel) end with it.
+rig_start_session_bus() {
+    local fifo="$RIG_DIR/busaddress"
+    : >"$fifo"
+    dbus-daemon --session --nofork --nopidfile --address="unix:path=$RIG_DIR/bus" --print-address=3 \
+        3>"$fifo" 2>"$RIG_DIR/dbus.log" &
+    rig_track $!
+    rig_wait_for 100 test -s "$fifo" || { rig_log "dbus-daemon did not start"; return 1; }
+    export DBUS_SESSION_BUS_ADDRESS
+    DBUS_SESSION_BUS_ADDRESS=$(head -n1 "$fifo")
+    # No accessibility bus: it would be one more service for the bus to start and for us to end.
+    export NO_AT_BRIDGE=1
+}
+
+rig_bus_name_owned() {
+    gdbus call --session -d org.freedesktop.DBus -o /org/freedesktop/DBus \
+        -m org.freedesktop.DBus.NameHasOwner "$1" 2>/dev/null | grep -q true
+}
+
+# xfce4-panel with one panel holding only its notification-area plugin, which hosts StatusNotifierItems
+# over the session bus and XEmbed icons alike. Ready once its StatusNotifierWatcher has a host.
+rig_start_xfce_panel() {
+    local channels="$XDG_CONFIG_HOME/xfce4/xfconf/xfce-perchannel-xml"
+    mkdir -p "$channels"
+    cat >"$channels/xfce4-panel.xml" <<'XML'
+<?xml version="1.0" encoding="UTF-8"?>
+<channel name="xfce4-panel" version="1.0">
+  <property name="configver" type="int" value="2"/>
+  <property name="panels" type="array">
+    <value type="int" value="1"/>
+    <property name="panel-1" type="empty">
+      <property name="position" type="string" value="p=8;x=0;y=0"/>
+      <property name="length" type="uint" value="100"/>
+      <property name="position-locked" type="bool" value="true"/>
+      <property name="size" type="uint" value="26"/>
+      <property name="plugin-ids" type="array">
+        <value type="int" value="1"/>
+      </property>
+    </property>
+  </property>
+  <property name="plugins" type="empty">
+    <property name="plugin-1" type="string" value="systray"/>
+  </property>
+</channel>
+XML
+    xfce4-panel --disable-wm-check >"$RIG_DIR/xfce4-panel.log" 2>&1 &
+    rig_track $!
+    rig_wait_for 150 rig_sni_host_ready || { rig_log "xfce4-panel did not start: $(cat "$RIG_DIR/xfce4-panel.log")"; return 1; }
+}
+
+rig_sni_host_ready() {
+    rig_bus_name_owned org.kde.StatusNotifierWatcher &&
+        gdbus call --session -d org.kde.StatusNotifierWatcher -o /StatusNotifierWatcher \
+            -m org.freedesktop.DBus.Properties.Get org.kde.StatusNotifierWatcher IsStatusNotifierHostRegistered \
+            2>/dev/null | grep -q true
+}
+
+# Stops what was started, last first, each before the next: a tray host ended together with its bus
+# would have its plugins look for another bus and start one of their own.
 rig_end() {
     local pid
     for ((i = ${#RIG_PIDS[@]} - 1; i >= 0; i--)); do
         pid=${RIG_PIDS[i]}
         kill "$pid" 2>/dev/null || true
-    done
-    for pid in "${RIG_PIDS[@]}"; do
         for _ in $(seq 30); do kill -0 "$pid" 2>/dev/null || break; sleep 0.1; done
         kill -9 "$pid" 2>/dev/null || true
         wait "$pid" 2>/dev/null || true

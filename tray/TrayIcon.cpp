@@ -4,6 +4,11 @@
 #include "tray/IconEvent.h"
 
 #include <QCursor>
+#include <QDBusConnection>
+#include <QDBusConnectionInterface>
+#include <QDBusInterface>
+#include <QDBusReply>
+#include <QDBusVariant>
 #include <QMenu>
 #include <QSystemTrayIcon>
 #include <QWidget>
@@ -32,6 +37,24 @@ std::optional<int> mouseMessageOf(QSystemTrayIcon::ActivationReason reason)
     return std::nullopt;
 }
 
+// Qt gives the icon to a StatusNotifierItem host over D-Bus when the session has a watcher with a host
+// registered, and to an XEmbed tray otherwise, deciding once per process. The same question, asked once.
+bool statusNotifierHostPresent()
+{
+    static const bool present = [] {
+        QDBusConnection bus = QDBusConnection::sessionBus();
+        const QString watcher = QStringLiteral("org.kde.StatusNotifierWatcher");
+        if (!bus.isConnected() || !bus.interface() || !bus.interface()->isServiceRegistered(watcher))
+            return false;
+        QDBusInterface properties(watcher, QStringLiteral("/StatusNotifierWatcher"),
+                                  QStringLiteral("org.freedesktop.DBus.Properties"), bus);
+        const QDBusReply<QDBusVariant> reply =
+            properties.call(QStringLiteral("Get"), watcher, QStringLiteral("IsStatusNotifierHostRegistered"));
+        return reply.isValid() && reply.value().variant().toBool();
+    }();
+    return present;
+}
+
 } // namespace
 
 TrayIcon::TrayIcon(QObject* parent)
@@ -44,6 +67,11 @@ TrayIcon::~TrayIcon()
     Delete();
 }
 
+void TrayIcon::setHostMenu(QMenu* NewValue)
+{
+    m_hostMenu = NewValue;
+}
+
 void TrayIcon::Add()
 {
     Delete();
@@ -54,6 +82,13 @@ void TrayIcon::Add()
     connect(m_added, &QSystemTrayIcon::activated, this,
             [this](QSystemTrayIcon::ActivationReason reason) { reportActivation(reason); });
     Modify();
+    // A StatusNotifierItem host opens the icon's menu itself and only from what the icon exports; the
+    // menu goes to it as a copy holding the same actions, so the owner's own menu stays a plain popup.
+    if (m_hostMenu && statusNotifierHostPresent()) {
+        m_exportedMenu = std::make_unique<QMenu>();
+        m_exportedMenu->addActions(m_hostMenu->actions());
+        m_added->setContextMenu(m_exportedMenu.get());
+    }
     // With no notification area yet, Qt keeps watching and shows the icon once one appears.
     m_added->show();
 }
@@ -69,6 +104,7 @@ void TrayIcon::Modify()
 void TrayIcon::Delete()
 {
     delete m_added.data();
+    m_exportedMenu.reset();
 }
 
 void TrayIcon::CallEvent(float X, float Y)

@@ -5,6 +5,8 @@
 #include <QPointer>
 #include <QString>
 
+#include <memory>
+
 class QAction;
 class QMenu;
 class QSystemTrayIcon;
@@ -38,6 +40,11 @@ public:
     void Delete();
     // A press at X, Y twips on the owner's own surface: raises OnIcon when it is a report about the icon.
     void CallEvent(float X, float Y);
+    // The menu for notification areas that open an icon's menu themselves instead of telling the owner
+    // (StatusNotifierItem hosts: Xfce, KDE Plasma, GNOME's AppIndicator extension). Add hands them its
+    // items, the same actions, so they act and grey out as in PopMenu. Over XEmbed it is not used: there
+    // the owner opens its menu from OnIcon.
+    void setHostMenu(QMenu* NewValue);
     // Brings Window to the front when it is shown and opens PopMenu at the pointer with DefMenu as its
     // default item. Returns at once: the menu's items act when chosen. Qt's menus on Linux take an item
     // with either button, as the tray menu wants.
@@ -52,6 +59,8 @@ private:
     QIcon m_icon;
     QString m_toolTipText;
     QPointer<QSystemTrayIcon> m_added;
+    QPointer<QMenu> m_hostMenu;
+    std::unique_ptr<QMenu> m_exportedMenu;
 
     void reportActivation(int reason);
 };

@@ -11,8 +11,8 @@ class TestClockOptions : public QObject
 private slots:
     void readsOptions_data();
     void readsOptions();
-    void positionOffEveryScreenFallsBackToDefault_data();
-    void positionOffEveryScreenFallsBackToDefault();
+    void positionMostlyOffScreenMovesOntoNearestScreen_data();
+    void positionMostlyOffScreenMovesOntoNearestScreen();
     void storesPositionAsTwipsText();
 };
 
@@ -49,7 +49,7 @@ void TestClockOptions::readsOptions()
     QCOMPARE(options.onTop.has_value() ? int(*options.onTop) : -1, onTop);
 }
 
-void TestClockOptions::positionOffEveryScreenFallsBackToDefault_data()
+void TestClockOptions::positionMostlyOffScreenMovesOntoNearestScreen_data()
 {
     QTest::addColumn<double>("left");
     QTest::addColumn<double>("top");
@@ -57,11 +57,18 @@ void TestClockOptions::positionOffEveryScreenFallsBackToDefault_data()
     QTest::newRow("on screen") << 1500.0 << 3000.0 << QPoint(100, 200);
     QTest::newRow("partly off the left edge") << -3000.0 << 0.0 << QPoint(-200, 0);
     QTest::newRow("on the second screen") << 18000.0 << 0.0 << QPoint(1200, 0);
-    QTest::newRow("beyond every screen") << 60000.0 << 60000.0 << QPoint(34, 26);
-    QTest::newRow("wholly above the top") << 0.0 << -4000.0 << QPoint(34, 26);
+    // A 48 x 48 part on a screen is enough to take hold of the clock; less is not.
+    QTest::newRow("48 x 48 left, top-left") << -3780.0 << -3195.0 << QPoint(-252, -213);
+    QTest::newRow("47 wide left, top-left") << -3795.0 << -3195.0 << QPoint(0, 0);
+    QTest::newRow("47 high left, bottom") << 1500.0 << 10815.0 << QPoint(100, 507);
+    QTest::newRow("a corner of 1 x 1") << -4485.0 << -3900.0 << QPoint(0, 0);
+    QTest::newRow("wholly above the top") << 0.0 << -4000.0 << QPoint(0, 0);
+    QTest::newRow("beyond every screen") << 60000.0 << 60000.0 << QPoint(2004, 763);
+    QTest::newRow("below the gap under the first screen") << 6000.0 << 13500.0 << QPoint(400, 507);
+    QTest::newRow("split thinly over both") << 11250.0 << 11460.0 << QPoint(1024, 763);
 }
 
-void TestClockOptions::positionOffEveryScreenFallsBackToDefault()
+void TestClockOptions::positionMostlyOffScreenMovesOntoNearestScreen()
 {
     QFETCH(double, left);
     QFETCH(double, top);

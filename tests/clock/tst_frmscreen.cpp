@@ -110,6 +110,7 @@ private slots:
     void startingOneSlideStopsTheOther();
     void panelLabelsChangeColourOnHover();
     void dragMovesTheWindowByThePointer();
+    void dragStoresThePlaceWhenItEnds();
     void menusHaveTheirDefaultItems();
     void hideAndShowToggleShowItem();
 };
@@ -502,6 +503,28 @@ void TestFrmScreen::dragMovesTheWindowByThePointer()
     f.screen.Label5_MouseDown(Qt::RightButton, 0, 0);
     f.screen.Label5_MouseMove(3000, 3000);
     QCOMPARE(f.screen.pos(), QPoint(140, 115));
+}
+
+// Stored when the drag ends, not only on the way out: a program killed afterwards keeps the place.
+void TestFrmScreen::dragStoresThePlaceWhenItEnds()
+{
+    Fixture f;
+    QVERIFY(f.screen.Form_Load(f.instance));
+    f.screen.move(100, 100);
+    const auto stored = [&](const char* key) {
+        return f.store.value(QStringLiteral("Options"), QLatin1String(key));
+    };
+    // A click without a move is no drag worth a write.
+    f.screen.Label5_MouseDown(Qt::LeftButton, 150, 150);
+    f.screen.Label5_MouseUp(Qt::LeftButton, QPoint());
+    QCOMPARE(stored("Left"), QString());
+
+    f.screen.Label5_MouseDown(Qt::LeftButton, 150, 150);
+    f.screen.Label5_MouseMove(150 + 600, 150 + 225);
+    QCOMPARE(stored("Left"), QString());
+    f.screen.Label5_MouseUp(Qt::LeftButton, QPoint());
+    QCOMPARE(stored("Left"), QStringLiteral("2100"));
+    QCOMPARE(stored("Top"), QStringLiteral("1725"));
 }
 
 void TestFrmScreen::menusHaveTheirDefaultItems()

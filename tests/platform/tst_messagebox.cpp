@@ -1,6 +1,10 @@
 #include "platform/MessageBox.h"
 
 #include <QApplication>
+#include <QPushButton>
+#include <QScreen>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QTest>
 #include <QTimer>
 
@@ -11,6 +15,10 @@ private slots:
     void textIsNeverMarkup_data();
     void textIsNeverMarkup();
     void answeredBoxesAreRecordedNotShown();
+    void otherWindowsStayUsableWhileABoxIsOpen_data();
+    void otherWindowsStayUsableWhileABoxIsOpen();
+    void shortTextLeavesRoomForTheWholeCaption();
+    void hugeTextScrollsAndTheBoxFitsTheScreen();
 };
 
 void TestMessageBox::textIsNeverMarkup_data()
@@ -61,6 +69,86 @@ void TestMessageBox::answeredBoxesAreRecordedNotShown()
     QCOMPARE(int(shown[1].icon), int(MessageBox::Icon::Warning));
     QVERIFY(!shown[1].aboveAll);
     QVERIFY(MessageBox::takeShown().isEmpty());
+}
+
+void TestMessageBox::otherWindowsStayUsableWhileABoxIsOpen_data()
+{
+    QTest::addColumn<bool>("aboveAll");
+    QTest::newRow("announcement") << true;
+    QTest::newRow("warning") << false;
+}
+
+// An announcement must not freeze the clock: a window that is not the box's owner takes clicks while
+// the box waits for its answer.
+void TestMessageBox::otherWindowsStayUsableWhileABoxIsOpen()
+{
+    QFETCH(bool, aboveAll);
+    QWidget owner;
+    QPushButton other(QStringLiteral("other"));
+    other.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&other));
+    int clicks = 0;
+    connect(&other, &QPushButton::clicked, this, [&] { ++clicks; });
+    bool boxSeen = false;
+    QTimer::singleShot(0, this, [&] {
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        boxSeen = box != nullptr;
+        // Through the window, as the window system delivers it: the path on which modality blocks input.
+        QTest::mouseClick(other.windowHandle(), Qt::LeftButton, {}, other.rect().center());
+        if (box)
+            box->accept();
+    });
+    MessageBox::show(&owner, {QStringLiteral("Hey"), QStringLiteral("text"), MessageBox::Icon::Information,
+                              QMessageBox::Ok, aboveAll});
+    QVERIFY(boxSeen);
+    QCOMPARE(clicks, 1);
+}
+
+// Window managers cut a caption that does not fit beside their buttons ("Hey, s… tic! :-)").
+void TestMessageBox::shortTextLeavesRoomForTheWholeCaption()
+{
+    const QString caption = QStringLiteral("Hey, sclerotic! :-)");
+    int width = 0;
+    QFont bold;
+    QTimer::singleShot(0, this, [&] {
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        QVERIFY(box);
+        width = box->width();
+        bold = box->font();
+        bold.setBold(true);
+        box->accept();
+    });
+    MessageBox::show(nullptr,
+                     {caption, QStringLiteral("Tea"), MessageBox::Icon::Information, QMessageBox::Ok, true});
+    QVERIFY2(width >= QFontMetrics(bold).horizontalAdvance(caption) + 100,
+             qPrintable(QString::number(width)));
+}
+
+void TestMessageBox::hugeTextScrollsAndTheBoxFitsTheScreen()
+{
+    QString text;
+    for (int word = 0; word < 20000; ++word)
+        text += QStringLiteral("word%1 ").arg(word);
+    QRect box, available, ok;
+    int scrollRange = 0;
+    QTimer::singleShot(0, this, [&] {
+        auto* shown = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        QVERIFY(shown);
+        box = shown->frameGeometry();
+        available = shown->screen()->availableGeometry();
+        QAbstractButton* button = shown->button(QMessageBox::Ok);
+        QVERIFY(button && button->isVisible());
+        ok = QRect(button->mapTo(shown, QPoint(0, 0)), button->size());
+        if (auto* area = shown->findChild<QScrollArea*>())
+            scrollRange = area->verticalScrollBar()->maximum();
+        shown->accept();
+    });
+    MessageBox::show(nullptr,
+                     {QStringLiteral("Hey"), text, MessageBox::Icon::Information, QMessageBox::Ok, true});
+    QVERIFY2(box.height() <= available.height(), qPrintable(QString::number(box.height())));
+    QVERIFY2(box.width() <= available.width(), qPrintable(QString::number(box.width())));
+    QVERIFY2(QRect(QPoint(0, 0), box.size()).contains(ok), "OK lies outside the box");
+    QVERIFY2(scrollRange > 0, "the text does not scroll");
 }
 
 QTEST_MAIN(TestMessageBox)

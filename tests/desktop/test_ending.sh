@@ -1,0 +1,47 @@
+#!/usr/bin/env bash
+# The place the clock was dragged to survives every way the program ends: a request to end (SIGTERM,
+# SIGHUP, SIGINT) ends it cleanly, and even SIGKILL, which nothing can catch, finds the place stored.
+source "$(dirname "$0")/lib.sh"
+
+rig_begin
+rig_start_x
+rig_start_wm
+rig_start_tray
+
+# Drags the clock by (dx, dy) from where it is; prints the place it reached.
+drag_clock() {
+    local dx=$1 dy=$2 x0 y0
+    read -r x0 y0 <<<"$(window_position "$WID")"
+    xdotool mousemove --window "$WID" 60 60 mousedown 1
+    xdotool mousemove_relative --sync $((dx / 2)) $((dy / 2))
+    xdotool mousemove_relative --sync $((dx - dx / 2)) $((dy - dy / 2))
+    xdotool mouseup 1
+    wait_position "$WID" "$((x0 + dx)) $((y0 + dy))" && echo "$((x0 + dx)) $((y0 + dy))"
+}
+
+dx=30
+for signal in TERM HUP INT KILL; do
+    # A shell starts background jobs with SIGINT ignored, and an ignored signal stays ignored.
+    start_clock env --default-signal=INT
+    WID=$(clock_window) || { echo "FAIL - the clock window did not appear before SIG$signal"; exit 1; }
+    wait_tray_icon >/dev/null || { echo "FAIL - no tray icon before SIG$signal"; exit 1; }
+    sleep 0.3
+    place=$(drag_clock "$dx" 20) || place=""
+    check "dragged by ($dx, 20) before SIG$signal" test -n "$place"
+    read -r px py <<<"$place"
+    kill -s "$signal" "$CLOCK_PID"
+    check "SIG$signal ends the clock" wait_exit "$CLOCK_PID" 50
+    status=0
+    wait "$CLOCK_PID" 2>/dev/null || status=$?
+    if [[ "$signal" != KILL ]]; then
+        check "SIG$signal is a clean end (status $status)" test "$status" -eq 0
+        check "SIG$signal takes the icon out of the tray" test "$(embedded_clock_windows)" -eq 0
+    fi
+    check "after SIG$signal Left is the dragged place ($(conf_value Options Left) = ${px:-?} x 15)" \
+        test "$(conf_value Options Left)" = "$((${px:-0} * 15))"
+    check "after SIG$signal Top is the dragged place ($(conf_value Options Top) = ${py:-?} x 15)" \
+        test "$(conf_value Options Top)" = "$((${py:-0} * 15))"
+    dx=$((dx + 30))
+done
+
+finish
