@@ -40,8 +40,10 @@ stop_clock() {
 
 rig_begin
 write_conf "${EVENTS[@]}"
+# The [Alarms] section as stored; a clean end may add the window's place to [Options].
+alarms_section() { awk '/^\[/ {in_a = ($0 == "[Alarms]")} in_a && NF' "$(conf_file)"; }
 EVENTS_FILE=$RIG_DIR/events.conf
-cp "$(conf_file)" "$EVENTS_FILE"
+alarms_section >"$EVENTS_FILE"
 
 echo "# no window manager, no tray host, no audio server"
 rig_start_x
@@ -88,7 +90,7 @@ status=0
 wait "$CLOCK_PID" 2>/dev/null || status=$?
 check "with a failure status ($status)" test "$status" -ne 0
 check "saying that the X server connection broke" grep -q 'X11 connection broke' "$RIG_DIR/clock.log"
-check "the stored events are unchanged" cmp -s "$EVENTS_FILE" "$(conf_file)"
+check "the stored events are unchanged" cmp -s "$EVENTS_FILE" <(alarms_section)
 rig_start_x
 start_clock
 check "on a new X server the clock starts again" clock_window
