@@ -48,7 +48,8 @@ QString notRegular()
 QString readRegularFile(const QString& path, QByteArray& bytes)
 {
     bytes.clear();
-    struct stat st{};
+    struct stat st
+    {};
     if (::stat(native(path).constData(), &st) != 0)
         return errno == ENOENT ? QString() : errorText(errno);
     // Opening a FIFO for reading would wait for a writer, and opening a device may act on it.
@@ -92,7 +93,8 @@ QString makeDirectories(const QString& dir)
 // link stays a link.
 QString saveTarget(const QString& path, QString& problem)
 {
-    struct stat st{};
+    struct stat st
+    {};
     if (::lstat(native(path).constData(), &st) != 0 || !S_ISLNK(st.st_mode))
         return path;
     char* real = ::realpath(native(path).constData(), nullptr);
@@ -129,20 +131,23 @@ public:
     {
         const QDeadlineTimer deadline(kLockWaitMs);
         for (;;) {
-            const int fd = ::open(m_path.constData(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY,
-                                  0666);
+            const int fd = ::open(m_path.constData(),
+                                  O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY, 0666);
             // A lock that cannot be made (read-only directory, a directory in its place) guards nothing:
             // the save goes on without it and fails by itself where it must.
             if (fd < 0)
                 return true;
-            struct stat held{};
-            struct stat named{};
+            struct stat held
+            {};
+            struct stat named
+            {};
             if (::fstat(fd, &held) != 0 || !S_ISREG(held.st_mode)) {
                 ::close(fd);
                 return true;
             }
             if (::flock(fd, LOCK_EX | LOCK_NB) == 0) {
-                // The holder before us removes the file as it lets go; a lock on a removed file locks nothing.
+                // The holder before us removes the file as it lets go; a lock on a removed file locks
+                // nothing.
                 if (::stat(m_path.constData(), &named) == 0 && named.st_dev == held.st_dev &&
                     named.st_ino == held.st_ino) {
                     m_fd = fd;
@@ -179,7 +184,8 @@ QString temporaryName(const QString& target)
 // Returns its name; on failure the empty text, with `problem` set and nothing left behind.
 QString writeTemporary(const QString& target, const QByteArray& bytes, QString& problem)
 {
-    struct stat existing{};
+    struct stat existing
+    {};
     const bool exists = ::stat(native(target).constData(), &existing) == 0;
     QString name;
     int fd = -1;
@@ -238,7 +244,8 @@ QString replaceFile(const QString& target, const QByteArray& bytes)
         return problem;
     }
     // The rename itself is made durable too, or a power cut could bring the old file back.
-    const int dir = ::open(native(QFileInfo(target).absolutePath()).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    const int dir =
+        ::open(native(QFileInfo(target).absolutePath()).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (dir >= 0) {
         ::fsync(dir);
         ::close(dir);
@@ -250,12 +257,14 @@ void removeStrayTemporaries(const QString& target)
 {
     const QFileInfo info(target);
     const QString prefix = info.fileName() + kTemporaryInfix;
-    const QStringList names = info.dir().entryList({prefix + QStringLiteral("*")}, QDir::Files | QDir::Hidden | QDir::System);
+    const QStringList names =
+        info.dir().entryList({prefix + QStringLiteral("*")}, QDir::Files | QDir::Hidden | QDir::System);
     for (const QString& name : names) {
         if (name.size() != prefix.size() + kTemporarySuffixLength)
             continue;
         const QString path = info.dir().filePath(name);
-        struct stat st{};
+        struct stat st
+        {};
         if (::lstat(native(path).constData(), &st) == 0 && S_ISREG(st.st_mode))
             ::unlink(native(path).constData());
     }
@@ -263,7 +272,8 @@ void removeStrayTemporaries(const QString& target)
 
 // Makes the file's directory, takes the settings lock, reads the file and hands it to `step` with
 // the place a save writes to. Returns what went wrong, or the empty text.
-QString underLock(const QString& fileName, const std::function<QString(const QString&, const QByteArray&)>& step)
+QString underLock(const QString& fileName,
+                  const std::function<QString(const QString&, const QByteArray&)>& step)
 {
     if (QString problem = makeDirectories(QFileInfo(fileName).absolutePath()); !problem.isEmpty())
         return problem;
@@ -284,7 +294,8 @@ QString passwordHome()
 {
     const long suggested = ::sysconf(_SC_GETPW_R_SIZE_MAX);
     QByteArray buffer(suggested > 0 ? suggested : 16384, '\0');
-    struct passwd entry{};
+    struct passwd entry
+    {};
     struct passwd* found = nullptr;
     if (::getpwuid_r(::getuid(), &entry, buffer.data(), size_t(buffer.size()), &found) != 0 || !found ||
         !found->pw_dir)

@@ -223,7 +223,8 @@ SettingsPairs SettingsText::sectionValues(QStringView section) const
         if (line.kind == Kind::Entry && line.section == section)
             pairs.append({line.key, decodeValue(line.rawValue())});
     }
-    std::stable_sort(pairs.begin(), pairs.end(), [](const auto& a, const auto& b) { return keyBefore(a.first, b.first); });
+    std::stable_sort(pairs.begin(), pairs.end(),
+                     [](const auto& a, const auto& b) { return keyBefore(a.first, b.first); });
     return pairs;
 }
 
@@ -252,7 +253,8 @@ void SettingsText::setValue(QStringView section, QStringView key, const QString&
 void SettingsText::replaceSection(QStringView section, const SettingsPairs& pairs)
 {
     SettingsPairs sorted = pairs;
-    std::stable_sort(sorted.begin(), sorted.end(), [](const auto& a, const auto& b) { return keyBefore(a.first, b.first); });
+    std::stable_sort(sorted.begin(), sorted.end(),
+                     [](const auto& a, const auto& b) { return keyBefore(a.first, b.first); });
 
     QList<qsizetype> old;
     QList<QString> oldValues;

@@ -139,10 +139,12 @@ void TestFileSettingsStore::readsAndWritesOnlyItsOwnLine_data()
         << QStringList{"07:30Y010 Wake"} << "1200"
         << QByteArray("[Options]\nLeft=300\nTop=960\n\n[Alarms]\n0=07:30Y010 Wake\n");
     QTest::newRow("commas in days and text")
-        << options + "[Alarms]\n4=11:00Y1121,4 Gym, bring shoes\n" << QStringList{"11:00Y1121,4 Gym, bring shoes"}
-        << "1200" << QByteArray("[Options]\nLeft=300\nTop=960\n[Alarms]\n4=11:00Y1121,4 Gym, bring shoes\n");
+        << options + "[Alarms]\n4=11:00Y1121,4 Gym, bring shoes\n"
+        << QStringList{"11:00Y1121,4 Gym, bring shoes"} << "1200"
+        << QByteArray("[Options]\nLeft=300\nTop=960\n[Alarms]\n4=11:00Y1121,4 Gym, bring shoes\n");
     QTest::newRow("semicolon, hash, quotes, backslash")
-        << QByteArray("[Alarms]\n0=07:30Y010 Call Bob; then Alice\n1=08:00Y010 #1 \"back\\slash\"\n") + options
+        << QByteArray("[Alarms]\n0=07:30Y010 Call Bob; then Alice\n1=08:00Y010 #1 \"back\\slash\"\n") +
+               options
         << QStringList{"07:30Y010 Call Bob; then Alice", "08:00Y010 #1 \"back\\slash\""} << "1200"
         << QByteArray("[Alarms]\n0=07:30Y010 Call Bob; then Alice\n1=08:00Y010 #1 \"back\\slash\"\n"
                       "[Options]\nLeft=300\nTop=960\n");
@@ -164,12 +166,13 @@ void TestFileSettingsStore::readsAndWritesOnlyItsOwnLine_data()
         << QStringList{QStringLiteral("07:30Y010 Позвонить маме 🎂")} << ""
         << QStringLiteral("[Alarms]\n0=07:30Y010 Позвонить маме 🎂\n\n[Options]\nLeft=300\n").toUtf8();
     QTest::newRow("comments, unknown keys and sections, CR LF")
-        << QByteArray("; top\r\n[Options]\r\n# where\r\nLeft = 1200  \r\nColour=red\r\n\r\n[Mine]\r\nx=\"1\"\r\n")
+        << QByteArray(
+               "; top\r\n[Options]\r\n# where\r\nLeft = 1200  \r\nColour=red\r\n\r\n[Mine]\r\nx=\"1\"\r\n")
         << QStringList{} << " 1200  "
-        << QByteArray("; top\r\n[Options]\r\n# where\r\nLeft =300\r\nColour=red\r\n\r\n[Mine]\r\nx=\"1\"\r\n");
-    QTest::newRow("no line end at the end")
-        << QByteArray("[Options]\nTop=5") << QStringList{} << ""
-        << QByteArray("[Options]\nTop=5\nLeft=300\n");
+        << QByteArray(
+               "; top\r\n[Options]\r\n# where\r\nLeft =300\r\nColour=red\r\n\r\n[Mine]\r\nx=\"1\"\r\n");
+    QTest::newRow("no line end at the end") << QByteArray("[Options]\nTop=5") << QStringList{} << ""
+                                            << QByteArray("[Options]\nTop=5\nLeft=300\n");
     QTest::newRow("no file") << QByteArray() << QStringList{} << "" << QByteArray("[Options]\nLeft=300\n");
     // As an earlier version wrote it through QSettings, after an Exit.
     QTest::newRow("earlier version's file")
@@ -177,8 +180,9 @@ void TestFileSettingsStore::readsAndWritesOnlyItsOwnLine_data()
                       "2=08:00Y010 back\\\\slash\n3=\"08:15Y010 a;b  \"\n4=08:30Y010 two\\nlines\n"
                       "5=08:45Y010 \xd0\x9f\xd1\x80\xd0\xb8\xd0\xb2\xd0\xb5\xd1\x82\n\n"
                       "[Options]\nLeft=1200\nOnTop=1\nTop=960\n")
-        << QStringList{"07:30Y1111,3,5 Gym, then swim", "07:45Y010 Say \"hi\"", "08:00Y010 back\\slash",
-                       "08:15Y010 a;b", "08:30Y010 two\nlines", QStringLiteral("08:45Y010 Привет")}
+        << QStringList{"07:30Y1111,3,5 Gym, then swim", "07:45Y010 Say \"hi\"",
+                       "08:00Y010 back\\slash",         "08:15Y010 a;b",
+                       "08:30Y010 two\nlines",          QStringLiteral("08:45Y010 Привет")}
         << "1200"
         << QByteArray("[Alarms]\n0=\"07:30Y1111,3,5 Gym, then swim\"\n1=07:45Y010 Say \\\"hi\\\"\n"
                       "2=08:00Y010 back\\\\slash\n3=\"08:15Y010 a;b  \"\n4=08:30Y010 two\\nlines\n"
@@ -349,7 +353,8 @@ void TestFileSettingsStore::oddFilesAreLeftAlone()
     } else {
         QVERIFY(QFile::link(m_root.filePath(QStringLiteral("nowhere")), confPath()));
     }
-    struct stat before{};
+    struct stat before
+    {};
     QCOMPARE(lstat(conf.constData(), &before) == 0, kind != u"file for directory");
 
     const auto store = makeStore();
@@ -362,7 +367,8 @@ void TestFileSettingsStore::oddFilesAreLeftAlone()
 
     QCOMPARE(m_reports.size(), 1);
     QVERIFY2(m_reports.first().contains(confPath()), qPrintable(m_reports.first()));
-    struct stat after{};
+    struct stat after
+    {};
     QCOMPARE(lstat(conf.constData(), &after) == 0, kind != u"file for directory");
     QCOMPARE(after.st_mode, before.st_mode);
     QCOMPARE(after.st_ino, before.st_ino);
@@ -385,7 +391,8 @@ void TestFileSettingsStore::symlinkStaysAndItsTargetGetsTheText()
     QCOMPARE(QFileInfo(confPath()).symLinkTarget(), target);
     QVERIFY(file.open(QIODevice::ReadOnly));
     QCOMPARE(file.readAll(), QByteArray("[Options]\nLeft=300\n"));
-    struct stat st{};
+    struct stat st
+    {};
     QCOMPARE(stat(QFile::encodeName(target).constData(), &st), 0);
     QCOMPARE(st.st_mode & 07777, 0600u);
     QVERIFY(m_reports.isEmpty());
@@ -422,7 +429,7 @@ void TestFileSettingsStore::fullDiskIsReportedOnceAndChangesNothing()
 void TestFileSettingsStore::readOnlyFileIsNotReplaced()
 {
     if (geteuid() == 0)
-        QSKIP("root writes into any file; tests/desktop/test_settings.sh runs this as an ordinary user");
+        QSKIP("root writes into any file");
     writeConf("[Options]\nLeft=1\n");
     QVERIFY(QFile::setPermissions(confPath(), QFileDevice::ReadOwner));
     const auto store = makeStore();
@@ -507,10 +514,12 @@ void TestFileSettingsStore::settingsGoUnderPasswordHomeWithoutHomeOrXdg()
     const QByteArray home = qgetenv("HOME");
     const QByteArray config = qgetenv("XDG_CONFIG_HOME");
     qputenv("XDG_CONFIG_HOME", "/somewhere/config");
-    QCOMPARE(FileSettingsStore::defaultFileName(), QStringLiteral("/somewhere/config/Quorvinet/Quorvinet.conf"));
+    QCOMPARE(FileSettingsStore::defaultFileName(),
+             QStringLiteral("/somewhere/config/Quorvinet/Quorvinet.conf"));
     qunsetenv("XDG_CONFIG_HOME");
     qputenv("HOME", "/home/someone");
-    QCOMPARE(FileSettingsStore::defaultFileName(), QStringLiteral("/home/someone/.config/Quorvinet/Quorvinet.conf"));
+    QCOMPARE(FileSettingsStore::defaultFileName(),
+             QStringLiteral("/home/someone/.config/Quorvinet/Quorvinet.conf"));
     qunsetenv("HOME");
     const QString fromPasswords = FileSettingsStore::defaultFileName();
     qputenv("HOME", home);
@@ -520,7 +529,8 @@ void TestFileSettingsStore::settingsGoUnderPasswordHomeWithoutHomeOrXdg()
 
     const passwd* entry = getpwuid(getuid());
     QVERIFY(entry);
-    QCOMPARE(fromPasswords, QDir(QFile::decodeName(entry->pw_dir)).filePath(".config/Quorvinet/Quorvinet.conf"));
+    QCOMPARE(fromPasswords,
+             QDir(QFile::decodeName(entry->pw_dir)).filePath(".config/Quorvinet/Quorvinet.conf"));
     QVERIFY(!fromPasswords.startsWith(QStringLiteral("/.config")) || QByteArray(entry->pw_dir) == "/");
 }
 

@@ -37,12 +37,14 @@ void TestSettingsText::valueIsTheTextAfterTheFirstEquals_data()
     QTest::newRow("empty") << QByteArray("k=") << "";
     QTest::newRow("line break") << QByteArray("k=one\\ntwo") << "one\ntwo";
     QTest::newRow("escaped backslash before n") << QByteArray("k=a\\\\nb") << "a\\nb";
-    QTest::newRow("Cyrillic and emoji") << QByteArray("k=Позвонить маме 🎂") << QStringLiteral("Позвонить маме 🎂");
+    QTest::newRow("Cyrillic and emoji")
+        << QByteArray("k=Позвонить маме 🎂") << QStringLiteral("Позвонить маме 🎂");
     QTest::newRow("tab") << QByteArray("k=a\tb") << "a\tb";
     QTest::newRow("CR LF line end") << QByteArray("k=v\r") << "v";
     // What earlier versions wrote through QSettings reads as they read it.
     QTest::newRow("earlier: quoted list") << QByteArray("k=\"07:30Y1111,3,5 Gym\"") << "07:30Y1111,3,5 Gym";
-    QTest::newRow("earlier: quoted blanks") << QByteArray("k=\"07:30Y010 trailing  \"") << "07:30Y010 trailing  ";
+    QTest::newRow("earlier: quoted blanks")
+        << QByteArray("k=\"07:30Y010 trailing  \"") << "07:30Y010 trailing  ";
     QTest::newRow("earlier: quoted semicolon") << QByteArray("k=\"a;b\" ; comment") << "a;b";
     QTest::newRow("earlier: escaped quote") << QByteArray("k=Say \\\"hi\\\"") << "Say \"hi\"";
     QTest::newRow("earlier: escaped backslash") << QByteArray("k=back\\\\slash") << "back\\slash";
@@ -156,7 +158,8 @@ void TestSettingsText::emptiedSectionGoesWithItsHeader_data()
                                   << QByteArray("[Options]\nLeft=1\n");
     QTest::newRow("middle section") << QByteArray("[A]\nx=1\n\n[Alarms]\n0=07:30Y010 a\n\n[B]\ny=2\n")
                                     << QByteArray("[A]\nx=1\n\n[B]\ny=2\n");
-    QTest::newRow("twice") << QByteArray("[Alarms]\n0=a\n[B]\ny=2\n[Alarms]\n1=b\n") << QByteArray("[B]\ny=2\n");
+    QTest::newRow("twice") << QByteArray("[Alarms]\n0=a\n[B]\ny=2\n[Alarms]\n1=b\n")
+                           << QByteArray("[B]\ny=2\n");
     QTest::newRow("comment stays") << QByteArray("[Alarms]\n# mine\n0=07:30Y010 a\n")
                                    << QByteArray("[Alarms]\n# mine\n");
     QTest::newRow("missing section") << QByteArray("[A]\nx=1") << QByteArray("[A]\nx=1");

@@ -65,7 +65,8 @@ void TestSingleInstance::lockNoRunningCopyHoldsIsTakenOver_data()
     QTest::newRow("empty") << QByteArray() << 0644;
     QTest::newRow("garbage") << QByteArray("\xff\xfe garbage") << 0644;
     QTest::newRow("another machine, running there") << self + "\nquorvinet\nanother-" + host + "\n" << 0644;
-    QTest::newRow("names a running process that holds nothing") << self + "\nquorvinet\n" + host + "\n" << 0644;
+    QTest::newRow("names a running process that holds nothing") << self + "\nquorvinet\n" + host + "\n"
+                                                                << 0644;
     QTest::newRow("unreadable") << QByteArray("1\n") << 0;
 }
 
