@@ -1,6 +1,7 @@
 #include "platform/SettingsText.h"
 
 #include <QHash>
+#include <QStringDecoder>
 
 #include <algorithm>
 #include <optional>
@@ -8,6 +9,14 @@
 namespace {
 
 const QByteArray kByteOrderMark = "\xEF\xBB\xBF";
+
+// UTF-8 as text, a byte-order mark at the start included: QString::fromUtf8 would drop it, and a value
+// may begin with one.
+QString utf8(QByteArrayView bytes)
+{
+    QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::ConvertInitialBom);
+    return decoder(bytes);
+}
 
 int hexValue(char c)
 {
@@ -45,7 +54,7 @@ private:
     void flush()
     {
         if (!m_pending.isEmpty()) {
-            m_text += QString::fromUtf8(m_pending);
+            m_text += utf8(m_pending);
             m_pending.clear();
         }
     }
@@ -185,6 +194,10 @@ SettingsText::SettingsText(const QByteArray& bytes)
             if (!newlineSeen)
                 m_newline = line.end;
             newlineSeen = true;
+        } else if (text.endsWith('\r')) {
+            // The last line's own end, so that a line added after it does not turn it into part of the value.
+            line.end = "\r";
+            text.chop(1);
         }
         line.text = text.toByteArray();
 
@@ -195,9 +208,9 @@ SettingsText::SettingsText(const QByteArray& bytes)
             // a comment
         } else if (trimmed.startsWith('[') && close > 0) {
             line.kind = Kind::Header;
-            section = QString::fromUtf8(trimmed.sliced(1, close - 1)).trimmed();
+            section = utf8(trimmed.sliced(1, close - 1)).trimmed();
         } else if (equals >= 0) {
-            line.key = QString::fromUtf8(line.text.first(equals)).trimmed();
+            line.key = utf8(line.text.first(equals)).trimmed();
             line.valueStart = equals + 1;
             if (!line.key.isEmpty())
                 line.kind = Kind::Entry;
@@ -289,7 +302,8 @@ void SettingsText::replaceSection(QStringView section, const SettingsPairs& pair
         QList<qsizetype>& sameValue = byValue[sorted[j].second];
         while (!sameValue.isEmpty() && taken[sameValue.first()])
             sameValue.removeFirst();
-        if (sameValue.isEmpty()) {
+        // A value ending in a carriage return kept it only thanks to its own line's end.
+        if (sameValue.isEmpty() || m_lines[old[sameValue.first()]].rawValue().endsWith('\r')) {
             fresh[j] = entryLine(sorted[j].first, encodeValue(sorted[j].second));
         } else {
             taken[sameValue.first()] = true;
@@ -332,7 +346,11 @@ QByteArray SettingsText::bytes() const
     for (qsizetype i = 0; i < m_lines.size(); ++i) {
         out += m_lines[i].text;
         // A last line without a line end that is no longer last gets one.
-        out += m_lines[i].end.isEmpty() && i + 1 < m_lines.size() ? m_newline : m_lines[i].end;
+        const QByteArray& end = m_lines[i].end;
+        if (i + 1 == m_lines.size() || end.endsWith('\n'))
+            out += end;
+        else
+            out += end.isEmpty() ? m_newline : QByteArray("\r\n");
     }
     return out;
 }
@@ -341,7 +359,7 @@ QString SettingsText::decodeValue(QByteArrayView raw)
 {
     if (raw.startsWith('"'))
         return decodeEarlierValue(raw);
-    const QString text = QString::fromUtf8(raw);
+    const QString text = utf8(raw);
     if (!text.contains(u'\\'))
         return text;
     QString out;

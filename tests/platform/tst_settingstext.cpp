@@ -79,6 +79,8 @@ void TestSettingsText::everyTextRoundTrips_data()
     QTest::newRow("equals and hash") << "a=b #c [d]";
     QTest::newRow("carriage return") << "a\r\nb\r";
     QTest::newRow("tab") << "\tindented";
+    QTest::newRow("byte-order mark first") << QStringLiteral("\uFEFFstarts with a mark");
+    QTest::newRow("byte-order mark with a line break") << QStringLiteral("\uFEFFa\r\nb");
 }
 
 void TestSettingsText::everyTextRoundTrips()
@@ -163,6 +165,7 @@ void TestSettingsText::emptiedSectionGoesWithItsHeader_data()
     QTest::newRow("comment stays") << QByteArray("[Alarms]\n# mine\n0=07:30Y010 a\n")
                                    << QByteArray("[Alarms]\n# mine\n");
     QTest::newRow("missing section") << QByteArray("[A]\nx=1") << QByteArray("[A]\nx=1");
+    QTest::newRow("carriage return at the very end") << QByteArray("[A]\nx=1\r") << QByteArray("[A]\nx=1\r");
 }
 
 void TestSettingsText::emptiedSectionGoesWithItsHeader()
