@@ -2,10 +2,12 @@
 #include "alarms/ModuleAlarms.h"
 #include "alarms/StoredAlarm.h"
 #include "platform/FileSettingsStore.h"
+#include "platform/SettingsText.h"
 
 #include <QDir>
 #include <QFile>
 #include <QLockFile>
+#include <QRandomGenerator>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -15,6 +17,7 @@
 #include <sys/file.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 // The store against real files in a temporary directory.
@@ -40,6 +43,7 @@ private slots:
     void settingsLockNeverStalls();
     void lockHeldByRunningProcessFailsTheWrite();
     void strayTemporariesAreClearedAtStart();
+    void savesKilledMidwayLeaveAWholeFile();
     void settingsGoUnderPasswordHomeWithoutHomeOrXdg();
 
 private:
@@ -506,6 +510,47 @@ void TestFileSettingsStore::strayTemporariesAreClearedAtStart()
     QStringList expected = kept;
     expected.sort();
     QCOMPARE(left, expected);
+    QVERIFY(m_reports.isEmpty());
+}
+
+void TestFileSettingsStore::savesKilledMidwayLeaveAWholeFile()
+{
+    // Two tables large enough for a save to take a while; a process saves them in turn until it is
+    // killed at a random moment. The file must always hold one of them whole, and the next start clears
+    // what the killed save left behind.
+    SettingsPairs first;
+    SettingsPairs second;
+    for (int i = 0; i < 400; ++i) {
+        first.append({QString::number(i), QStringLiteral("07:30Y010 first table, event %1").arg(i)});
+        second.append({QString::number(i), QStringLiteral("08:45N1121,5 второй, %1").arg(i)});
+    }
+    second.resize(300);
+    QVERIFY(makeStore()->replaceSection("Alarms", first));
+    QVERIFY(makeStore()->setValue("Options", "Left", "1200"));
+
+    constexpr int kRounds = 300;
+    int torn = 0;
+    for (int round = 0; round < kRounds; ++round) {
+        const pid_t saver = fork();
+        QVERIFY(saver >= 0);
+        if (saver == 0) {
+            FileSettingsStore store(confPath());
+            for (int i = 0;; ++i)
+                store.replaceSection("Alarms", i % 2 ? first : second);
+        }
+        usleep(QRandomGenerator::global()->bounded(500, 20000));
+        kill(saver, SIGKILL);
+        waitpid(saver, nullptr, 0);
+        const SettingsText text(readConf());
+        const SettingsPairs alarms = text.sectionValues(u"Alarms");
+        if ((alarms != first && alarms != second) || text.value(u"Options", u"Left") != u"1200")
+            ++torn;
+    }
+    QCOMPARE(torn, 0);
+
+    makeStore()->prepare();
+    const QStringList left = QDir(m_dir).entryList({"*.saving-*"}, QDir::Files);
+    QVERIFY2(left.isEmpty(), qPrintable(left.join(u' ')));
     QVERIFY(m_reports.isEmpty());
 }
 
