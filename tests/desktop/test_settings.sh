@@ -23,6 +23,7 @@ warning_boxes() {
 warning_box() { warning_boxes | head -n1 | grep .; }
 warning_count() { warning_boxes | wc -l; }
 no_warning() { test "$(warning_count)" -eq 0; }
+no_warning_soon() { poll 30 no_warning >/dev/null; }
 
 # Closes the clock as the window manager would and waits for it to end.
 close_clock() {
@@ -30,7 +31,11 @@ close_clock() {
     wait_exit "$CLOCK_PID" 50
 }
 
-shot() { import -window root "$RIG_DIR/$1.png" && cp "$RIG_DIR/$1.png" "${SHOT_DIR:-$RIG_DIR}/" 2>/dev/null; }
+# A picture of the screen, kept when SHOT_DIR names a directory to keep it in.
+shot() {
+    [[ -n "${SHOT_DIR:-}" ]] || return 0
+    import -window root "$SHOT_DIR/$1.png" || true
+}
 
 # Modes are what these cases are about, and root ignores them: run the clock as an ordinary user then.
 USER_ROOT="$RIG_DIR/user"
@@ -64,7 +69,7 @@ shot settings-readonly
 check "read-only directory: only one box" test "$(warning_count)" -eq 1
 check "read-only directory: standard error names the file" grep -q "$WARNING_TEXT $USER_CONF" "$RIG_DIR/clock.log"
 [[ -n "$BOX" ]] && wmctrl -i -c "$BOX"
-check "read-only directory: the box closes with OK" poll 30 no_warning
+check "read-only directory: the box closes with OK" no_warning_soon
 check "read-only directory: the clock still ticks behind it" test -n "$(clock_window)"
 check "read-only directory: a close still ends the clock" close_clock "$WID"
 check "read-only directory: the message came once" test "$(grep -c "$WARNING_TEXT" "$RIG_DIR/clock.log")" -eq 1
@@ -103,7 +108,7 @@ not_a_file_case() {
     [[ $what == FIFO ]] && shot settings-fifo
     check "$what: standard error names the file" grep -q "$WARNING_TEXT $(conf_file)" "$RIG_DIR/clock.log"
     [[ -n "$BOX" ]] && wmctrl -i -c "$BOX"
-    poll 30 no_warning >/dev/null || true
+    no_warning_soon || true
     [[ -n "$WID" ]] && check "$what: a close still ends the clock" close_clock "$WID"
     check "$what: still there as it was" test "$test_kind" "$path"
 }
