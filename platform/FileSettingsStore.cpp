@@ -48,8 +48,7 @@ QString notRegular()
 QString readRegularFile(const QString& path, QByteArray& bytes)
 {
     bytes.clear();
-    struct stat st
-    {};
+    struct stat st = {};
     if (::stat(native(path).constData(), &st) != 0)
         return errno == ENOENT ? QString() : errorText(errno);
     // Opening a FIFO for reading would wait for a writer, and opening a device may act on it.
@@ -93,8 +92,7 @@ QString makeDirectories(const QString& dir)
 // link stays a link.
 QString saveTarget(const QString& path, QString& problem)
 {
-    struct stat st
-    {};
+    struct stat st = {};
     if (::lstat(native(path).constData(), &st) != 0 || !S_ISLNK(st.st_mode))
         return path;
     char* real = ::realpath(native(path).constData(), nullptr);
@@ -137,10 +135,8 @@ public:
             // the save goes on without it and fails by itself where it must.
             if (fd < 0)
                 return true;
-            struct stat held
-            {};
-            struct stat named
-            {};
+            struct stat held = {};
+            struct stat named = {};
             if (::fstat(fd, &held) != 0 || !S_ISREG(held.st_mode)) {
                 ::close(fd);
                 return true;
@@ -154,12 +150,12 @@ public:
                     return true;
                 }
                 ::close(fd);
-                continue;
+            } else {
+                const int error = errno;
+                ::close(fd);
+                if (error != EWOULDBLOCK)
+                    return true; // a file system without locks
             }
-            const int error = errno;
-            ::close(fd);
-            if (error != EWOULDBLOCK)
-                return true; // a file system without locks
             if (deadline.hasExpired())
                 return false;
             QThread::msleep(kLockPollMs);
@@ -184,8 +180,7 @@ QString temporaryName(const QString& target)
 // Returns its name; on failure the empty text, with `problem` set and nothing left behind.
 QString writeTemporary(const QString& target, const QByteArray& bytes, QString& problem)
 {
-    struct stat existing
-    {};
+    struct stat existing = {};
     const bool exists = ::stat(native(target).constData(), &existing) == 0;
     QString name;
     int fd = -1;
@@ -263,8 +258,7 @@ void removeStrayTemporaries(const QString& target)
         if (name.size() != prefix.size() + kTemporarySuffixLength)
             continue;
         const QString path = info.dir().filePath(name);
-        struct stat st
-        {};
+        struct stat st = {};
         if (::lstat(native(path).constData(), &st) == 0 && S_ISREG(st.st_mode))
             ::unlink(native(path).constData());
     }
@@ -294,8 +288,7 @@ QString passwordHome()
 {
     const long suggested = ::sysconf(_SC_GETPW_R_SIZE_MAX);
     QByteArray buffer(suggested > 0 ? suggested : 16384, '\0');
-    struct passwd entry
-    {};
+    struct passwd entry = {};
     struct passwd* found = nullptr;
     if (::getpwuid_r(::getuid(), &entry, buffer.data(), size_t(buffer.size()), &found) != 0 || !found ||
         !found->pw_dir)

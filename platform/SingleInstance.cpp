@@ -51,8 +51,7 @@ bool SingleInstance::acquire()
         m_problem = QStringLiteral("cannot open %1: %2").arg(m_fileName, qt_error_string(errno));
         return true;
     }
-    struct stat st
-    {};
+    struct stat st = {};
     if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
         ::close(fd);
         m_problem = QStringLiteral("%1 is not a regular file").arg(m_fileName);

@@ -357,8 +357,7 @@ void TestFileSettingsStore::oddFilesAreLeftAlone()
     } else {
         QVERIFY(QFile::link(m_root.filePath(QStringLiteral("nowhere")), confPath()));
     }
-    struct stat before
-    {};
+    struct stat before = {};
     QCOMPARE(lstat(conf.constData(), &before) == 0, kind != u"file for directory");
 
     const auto store = makeStore();
@@ -371,8 +370,7 @@ void TestFileSettingsStore::oddFilesAreLeftAlone()
 
     QCOMPARE(m_reports.size(), 1);
     QVERIFY2(m_reports.first().contains(confPath()), qPrintable(m_reports.first()));
-    struct stat after
-    {};
+    struct stat after = {};
     QCOMPARE(lstat(conf.constData(), &after) == 0, kind != u"file for directory");
     QCOMPARE(after.st_mode, before.st_mode);
     QCOMPARE(after.st_ino, before.st_ino);
@@ -395,8 +393,7 @@ void TestFileSettingsStore::symlinkStaysAndItsTargetGetsTheText()
     QCOMPARE(QFileInfo(confPath()).symLinkTarget(), target);
     QVERIFY(file.open(QIODevice::ReadOnly));
     QCOMPARE(file.readAll(), QByteArray("[Options]\nLeft=300\n"));
-    struct stat st
-    {};
+    struct stat st = {};
     QCOMPARE(stat(QFile::encodeName(target).constData(), &st), 0);
     QCOMPARE(st.st_mode & 07777, 0600u);
     QVERIFY(m_reports.isEmpty());
