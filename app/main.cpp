@@ -1,10 +1,14 @@
 #include "clock/frmScreen.h"
-#include "platform/QSettingsStore.h"
+#include "platform/FileSettingsStore.h"
+#include "platform/MessageBox.h"
 #include "platform/SingleInstance.h"
 #include "platform/TerminationSignals.h"
 #include "platform/TimeSource.h"
 
 #include <QApplication>
+#include <QTimer>
+
+#include <cstdio>
 
 int main(int argc, char* argv[])
 {
@@ -13,12 +17,20 @@ int main(int argc, char* argv[])
     if (!qEnvironmentVariableIsSet("QT_XCB_NO_MITSHM"))
         qputenv("QT_XCB_NO_MITSHM", "1");
     QApplication app(argc, argv);
-    QSettingsStore store;
+    FileSettingsStore store(FileSettingsStore::defaultFileName());
     SystemTimeSource time;
     SingleInstance instance(SingleInstance::defaultLockDirectory());
     frmScreen screen(store, time);
+    // Shown from the event loop, so that the clock is up and ticking behind the box.
+    store.setReporter([&screen](const QString& text) {
+        QTimer::singleShot(0, &screen, [&screen, text] { MessageBox::warning(&screen, text); });
+    });
     if (!screen.Form_Load(instance))
         return 0;
+    if (!instance.problem().isEmpty())
+        std::fprintf(stderr, "quorvinet: runs without the single-instance lock: %s\n",
+                     instance.problem().toLocal8Bit().constData());
+    store.prepare();
     screen.show();
     TerminationSignals endRequests;
     QObject::connect(&endRequests, &TerminationSignals::received, &screen, &frmScreen::endSession);

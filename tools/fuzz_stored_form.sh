@@ -1,10 +1,11 @@
 #!/bin/sh
-# Builds the libFuzzer target for the stored form of an event with AddressSanitizer and
-# UndefinedBehaviorSanitizer, and runs it for a bounded time (not part of CI).
+# Builds the libFuzzer target for the stored form (the settings file's text and an event's value) with
+# AddressSanitizer and UndefinedBehaviorSanitizer, and runs it for a bounded time (not part of CI).
 #   tools/fuzz_stored_form.sh [seconds]     (default 90)
 # FUZZ_OUT chooses the build and corpus directory (default build-fuzz at the top of the project).
 # Needs clang-14 and its runtime libraries (Debian: clang-14, libclang-rt-14-dev) and qt6-base-dev.
-# Inputs that made it fail land in $FUZZ_OUT/artifacts; add them to tests/alarms/tst_storedalarm.cpp.
+# Inputs that made it fail land in $FUZZ_OUT/artifacts; add them to tests/alarms/tst_storedalarm.cpp
+# or tests/platform/tst_settingstext.cpp.
 set -eu
 
 top=$(cd "$(dirname "$0")/.." && pwd)
@@ -17,6 +18,7 @@ clang++-14 -std=c++20 -g -O1 -fPIC \
     -fsanitize=fuzzer,address,undefined -fno-sanitize-recover=undefined -fno-omit-frame-pointer \
     -I"$top" $(pkg-config --cflags Qt6Core) \
     "$top/tools/fuzz/fuzz_stored_form.cpp" "$top/alarms/StoredAlarm.cpp" "$top/alarms/LastDone.cpp" \
+    "$top/platform/SettingsText.cpp" \
     $(pkg-config --libs Qt6Core) -o "$out/fuzz_stored_form"
 
 "$out/fuzz_stored_form" -max_total_time="$seconds" -max_len=512 -print_final_stats=1 \

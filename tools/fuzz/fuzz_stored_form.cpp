@@ -1,26 +1,67 @@
-// libFuzzer target for the stored form of an event. Built and run by tools/fuzz_stored_form.sh.
+// libFuzzer target for the stored form: the settings file's text and the value of an event. Built and
+// run by tools/fuzz_stored_form.sh.
 #include "alarms/StoredAlarm.h"
+#include "platform/SettingsText.h"
 
 #include <QDateTime>
 #include <QString>
 
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 
 namespace {
 
-void check(bool holds)
+void fail(int line)
 {
-    if (!holds)
-        std::abort();
+    std::fprintf(stderr, "check failed at line %d\n", line);
+    std::abort();
+}
+
+// A macro, so that a failure names its line.
+#define check(holds)                                                                                         \
+    if (!(holds))                                                                                            \
+    fail(__LINE__)
+
+// The input as a whole settings file.
+void checkSettingsText(const QByteArray& bytes, const QString& anyText, const QDateTime& now)
+{
+    const SettingsText read(bytes);
+    // Reading alone changes no byte.
+    check(read.bytes() == bytes);
+    const SettingsPairs alarms = read.sectionValues(u"Alarms");
+    const SettingsPairs options = read.sectionValues(u"Options");
+    for (const auto& [key, value] : alarms)
+        parseStoredAlarm(value, now);
+
+    // Saving the events as the program does gives back exactly those events and leaves the rest.
+    SettingsPairs renumbered;
+    for (qsizetype i = 0; i < alarms.size(); ++i)
+        renumbered.append({QString::number(i), alarms[i].second});
+    SettingsText saved(bytes);
+    saved.replaceSection(u"Alarms", renumbered);
+    const SettingsText savedAgain(saved.bytes());
+    check(savedAgain.sectionValues(u"Alarms") == renumbered);
+    check(savedAgain.sectionValues(u"Options") == options);
+
+    // Any text stored as a value reads back as itself, on one line, and touches nothing else.
+    SettingsText stored(bytes);
+    stored.setValue(u"Options", u"Left", anyText);
+    const SettingsText storedAgain(stored.bytes());
+    check(storedAgain.value(u"Options", u"Left") == anyText);
+    check(storedAgain.sectionValues(u"Alarms") == alarms);
+    check(stored.bytes().count('\n') <= bytes.count('\n') + 4);
+    check(SettingsText::decodeValue(SettingsText::encodeValue(anyText)) == anyText);
 }
 
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    const QString value = QString::fromUtf8(reinterpret_cast<const char*>(data), qsizetype(size));
+    const QByteArray bytes(reinterpret_cast<const char*>(data), qsizetype(size));
+    const QString value = QString::fromUtf8(bytes);
     const QDateTime now(QDate(2026, 12, 14), QTime(10, 0, 30));
+    checkSettingsText(bytes, value, now);
 
     const std::optional<AlarmRecord> record = parseStoredAlarm(value, now);
     if (record) {

@@ -1,0 +1,141 @@
+#!/usr/bin/env bash
+# The real program with settings it cannot use as it would like: a read-only settings directory, instance
+# locks that no running copy holds, a FIFO or a directory where the file should be, a file where the
+# directory should be, a directory where the settings lock should be. The clock shows in every case,
+# says once what it cannot save and where, and leaves what is not its file alone.
+source "$(dirname "$0")/lib.sh"
+
+rig_begin
+rig_start_x
+rig_start_wm
+
+CONF_DIR="$XDG_CONFIG_HOME/Quorvinet"
+WARNING_TEXT='cannot save its settings in'
+
+# The "Warning!" boxes of the clock that are on the screen, one window id a line.
+warning_boxes() {
+    local id
+    for id in $(xdotool search --all --pid "$CLOCK_PID" --name '^Warning!$' 2>/dev/null); do
+        xwininfo -id "$id" 2>/dev/null | grep -q IsViewable && echo "$id"
+    done
+    return 0
+}
+warning_box() { warning_boxes | head -n1 | grep .; }
+warning_count() { warning_boxes | wc -l; }
+no_warning() { test "$(warning_count)" -eq 0; }
+no_warning_soon() { poll 30 no_warning >/dev/null; }
+
+# Closes the clock as the window manager would and waits for it to end.
+close_clock() {
+    wmctrl -i -c "$1"
+    wait_exit "$CLOCK_PID" 50
+}
+
+# A picture of the screen, kept when SHOT_DIR names a directory to keep it in.
+shot() {
+    [[ -n "${SHOT_DIR:-}" ]] || return 0
+    import -window root "$SHOT_DIR/$1.png" || true
+}
+
+# Modes are what these cases are about, and root ignores them: run the clock as an ordinary user then.
+USER_ROOT="$RIG_DIR/user"
+if ((EUID == 0)); then
+    chmod 755 "$RIG_DIR"
+    mkdir -p "$USER_ROOT"
+    chown nobody:nogroup "$USER_ROOT"
+    AS_USER=(setpriv --reuid=nobody --regid=nogroup --clear-groups --)
+else
+    mkdir -p "$USER_ROOT"
+    AS_USER=()
+fi
+in_user() { "${AS_USER[@]}" "$@"; }
+in_user mkdir -p "$USER_ROOT/home" "$USER_ROOT/config/Quorvinet" "$USER_ROOT/runtime" "$USER_ROOT/cache"
+in_user chmod 700 "$USER_ROOT/runtime"
+USER_ENV=(env HOME="$USER_ROOT/home" XDG_CONFIG_HOME="$USER_ROOT/config" XDG_RUNTIME_DIR="$USER_ROOT/runtime"
+    XDG_CACHE_HOME="$USER_ROOT/cache")
+USER_CONF="$USER_ROOT/config/Quorvinet/Quorvinet.conf"
+
+# --- A read-only settings directory: the clock shows where the file says, and says once that it cannot
+# save, naming the file.
+in_user sh -c "printf '[Options]\nLeft=1500\nTop=3000\n' >'$USER_CONF'"
+in_user chmod 555 "$USER_ROOT/config/Quorvinet"
+before=$(md5sum "$USER_CONF")
+start_clock "${AS_USER[@]}" "${USER_ENV[@]}"
+WID=$(clock_window) || { echo "FAIL - read-only directory: the clock did not appear"; cat "$RIG_DIR/clock.log"; exit 1; }
+check "read-only directory: the clock shows at the stored place (100, 200)" test "$(window_position "$WID")" = "100 200"
+BOX=$(poll 50 warning_box) || true
+check "read-only directory: a \"Warning!\" box says so" test -n "$BOX"
+shot settings-readonly
+check "read-only directory: only one box" test "$(warning_count)" -eq 1
+check "read-only directory: standard error names the file" grep -q "$WARNING_TEXT $USER_CONF" "$RIG_DIR/clock.log"
+[[ -n "$BOX" ]] && wmctrl -i -c "$BOX"
+check "read-only directory: the box closes with OK" no_warning_soon
+check "read-only directory: the clock still ticks behind it" test -n "$(clock_window)"
+check "read-only directory: a close still ends the clock" close_clock "$WID"
+check "read-only directory: the message came once" test "$(grep -c "$WARNING_TEXT" "$RIG_DIR/clock.log")" -eq 1
+check "read-only directory: the file is unchanged" test "$before" = "$(md5sum "$USER_CONF")"
+check "read-only directory: nothing was left in it" \
+    test "$(ls -A "$USER_ROOT/config/Quorvinet")" = Quorvinet.conf
+in_user chmod 755 "$USER_ROOT/config/Quorvinet"
+
+# --- Instance locks that no running copy holds are taken over, quietly.
+LOCK="$USER_ROOT/config/Quorvinet/quorvinet-instance.lock"
+for kind in empty garbage "another machine" unreadable; do
+    in_user rm -f "$LOCK" "$USER_CONF"
+    case $kind in
+        empty) in_user touch "$LOCK" ;;
+        garbage) in_user sh -c "printf '\\377\\376 not a lock' >'$LOCK'" ;;
+        "another machine") in_user sh -c "printf '1\\nquorvinet\\nsomewhere-else\\n' >'$LOCK'" ;;
+        unreadable) in_user sh -c "printf '1\\n' >'$LOCK' && chmod 000 '$LOCK'" ;;
+    esac
+    start_clock "${AS_USER[@]}" "${USER_ENV[@]}"
+    WID=$(clock_window) || WID=""
+    check "$kind instance lock: the clock shows" test -n "$WID"
+    [[ $kind == empty ]] && shot settings-empty-lock
+    check "$kind instance lock: no warning" test "$(warning_count)" -eq 0
+    [[ -n "$WID" ]] && close_clock "$WID"
+    check "$kind instance lock: the position was stored" grep -q '^Left=' "$USER_CONF"
+done
+
+# --- Things that are not a settings file are left alone; opening them never waits.
+not_a_file_case() {
+    local what=$1 path=$2 test_kind=$3
+    start_clock
+    WID=$(clock_window) || WID=""
+    check "$what: the clock shows" test -n "$WID"
+    BOX=$(poll 50 warning_box) || BOX=""
+    check "$what: a \"Warning!\" box says the settings cannot be saved" test -n "$BOX"
+    [[ $what == FIFO ]] && shot settings-fifo
+    check "$what: standard error names the file" grep -q "$WARNING_TEXT $(conf_file)" "$RIG_DIR/clock.log"
+    [[ -n "$BOX" ]] && wmctrl -i -c "$BOX"
+    no_warning_soon || true
+    [[ -n "$WID" ]] && check "$what: a close still ends the clock" close_clock "$WID"
+    check "$what: still there as it was" test "$test_kind" "$path"
+}
+
+mkdir -p "$CONF_DIR"
+mkfifo "$(conf_file)"
+not_a_file_case FIFO "$(conf_file)" -p
+rm -f "$(conf_file)"
+
+mkdir -p "$(conf_file)"
+not_a_file_case "a directory in the file's place" "$(conf_file)" -d
+rm -rf "$CONF_DIR"
+
+echo "not a directory" >"$CONF_DIR"
+not_a_file_case "a file in the directory's place" "$CONF_DIR" -f
+check "the file in the directory's place is unchanged" test "$(cat "$CONF_DIR")" = "not a directory"
+rm -f "$CONF_DIR"
+
+# --- A directory where the settings lock goes holds up nothing: the close stores the position.
+write_conf '[Options]' 'Left=1500' 'Top=3000'
+mkdir -p "$(conf_file).lock"
+start_clock
+WID=$(clock_window) || { echo "FAIL - lock directory: the clock did not appear"; exit 1; }
+xdotool windowmove "$WID" 250 120
+for _ in $(seq 30); do [[ "$(window_position "$WID")" == "250 120" ]] && break; sleep 0.1; done
+check "lock directory: a close ends the clock at once" close_clock "$WID"
+check "lock directory: the position was stored" test "$(conf_value Options Left)" = 3750
+check "lock directory: no warning on standard error" bash -c "! grep -q '$WARNING_TEXT' '$RIG_DIR/clock.log'"
+
+finish
