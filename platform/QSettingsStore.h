@@ -29,6 +29,7 @@ public:
     bool replaceSection(const QString& section, const SettingsPairs& pairs) override;
 
     QString fileName() const { return m_settings->fileName(); }
+    QString location() const override { return fileName(); }
 
     // Removes the lock file at lockPath unless a process on this machine that is still running made
     // it: an empty lock, one without a process id, or one whose process has ended is abandoned. A lock
