@@ -104,7 +104,7 @@ void frmAlarms::Show()
 
 void frmAlarms::Form_Load()
 {
-    if (!bSetAlarmsVisible)
+    if (!bSetAlarmsVisible && !m_saveFailed)
         m_alarms.LoadAlarms();
     Filling = true;
     lstAlarms->clear();
@@ -315,7 +315,8 @@ bool frmAlarms::saveChanges()
 {
     if (!bБылиИзменения)
         return true;
-    if (m_alarms.SaveAlarms())
+    m_saveFailed = !m_alarms.SaveAlarms();
+    if (!m_saveFailed)
         return true;
     const QString where = m_store.location();
     MessageBox::warning(this, QStringLiteral("The events could not be saved to %1. They are kept until the "

@@ -68,6 +68,9 @@ private:
     QLabel* Label2 = nullptr;
     QLabel* Label3 = nullptr;
     bool Filling = false;
+    // The last write failed: the table in memory holds the only copy of the changes, so the next
+    // opening shows it instead of reloading the store.
+    bool m_saveFailed = false;
 
     void lstAlarms_ItemCheck(QListWidgetItem* item);
     void Form_Unload();

@@ -120,7 +120,7 @@ frmSetAlarm::frmSetAlarm(frmAlarms& list, ModuleAlarms& alarms, SettingsStore& s
     txtTime->installEventFilter(this);
     for (QWidget* target :
          std::initializer_list<QWidget*>{cmbRDay, lstDay->viewport(), btnSelDay[0], btnSelDay[1],
-                                         txtShell->viewport(), cmbSW, btnRun, btn[0]})
+                                         txtShell->viewport(), cmbSW, btnRun, btn[0], btn[1]})
         target->installEventFilter(this);
 }
 
@@ -357,22 +357,30 @@ void frmSetAlarm::showEvent(QShowEvent* event)
 
 bool frmSetAlarm::eventFilter(QObject* watched, QEvent* event)
 {
-    if (focusWidget() != txtTime || watched == txtTime) {
-        if (watched == txtTime && event->type() == QEvent::KeyPress) {
+    const QEvent::Type type = event->type();
+    if (watched == txtTime) {
+        if (type == QEvent::KeyPress) {
             const int key = static_cast<QKeyEvent*>(event)->key();
             if (key == Qt::Key_Tab || key == Qt::Key_Backtab) {
                 bool cancel = false;
                 txtTime_Validate(cancel);
                 return cancel;
             }
+        } else if (type == QEvent::FocusOut) {
+            // A press moves the focus before any handler of the pressed control sees it; the press
+            // itself is checked when it arrives.
+            m_timeLeftByMouse = static_cast<QFocusEvent*>(event)->reason() == Qt::MouseFocusReason;
         }
         return QDialog::eventFilter(watched, event);
     }
-    if (event->type() == QEvent::MouseButtonPress || event->type() == QEvent::MouseButtonDblClick) {
-        bool cancel = false;
-        txtTime_Validate(cancel);
-        if (cancel)
-            return true;
+    if (type == QEvent::MouseButtonPress || type == QEvent::MouseButtonDblClick) {
+        const bool check = std::exchange(m_timeLeftByMouse, false) && watched != btn[1];
+        if (check) {
+            bool cancel = false;
+            txtTime_Validate(cancel);
+            if (cancel)
+                return true;
+        }
     }
     return QDialog::eventFilter(watched, event);
 }

@@ -59,6 +59,8 @@ private:
     const TimeSource& m_time;
     // The style of the edited event, kept when the style list shows none of its items.
     quint8 m_keptStyle = 1;
+    // The time box has just lost the focus to a mouse press, which is to be checked before it acts.
+    bool m_timeLeftByMouse = false;
 
     QGroupBox* Frame2 = nullptr;
     QLineEdit* txtTime = nullptr;

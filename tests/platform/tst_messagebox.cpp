@@ -1,6 +1,7 @@
 #include "platform/MessageBox.h"
 
 #include <QApplication>
+#include <QPushButton>
 #include <QTest>
 #include <QTimer>
 
@@ -11,6 +12,8 @@ private slots:
     void textIsNeverMarkup_data();
     void textIsNeverMarkup();
     void answeredBoxesAreRecordedNotShown();
+    void defaultButtonIsTheNamedOne();
+    void beepsAreCounted();
 };
 
 void TestMessageBox::textIsNeverMarkup_data()
@@ -61,6 +64,32 @@ void TestMessageBox::answeredBoxesAreRecordedNotShown()
     QCOMPARE(int(shown[1].icon), int(MessageBox::Icon::Warning));
     QVERIFY(!shown[1].aboveAll);
     QVERIFY(MessageBox::takeShown().isEmpty());
+}
+
+void TestMessageBox::defaultButtonIsTheNamedOne()
+{
+    QMessageBox::StandardButton seenDefault = QMessageBox::NoButton;
+    QTimer::singleShot(0, this, [&] {
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        QVERIFY(box);
+        seenDefault = box->standardButton(box->defaultButton());
+        // Enter presses the default button.
+        QTest::keyClick(box, Qt::Key_Return);
+    });
+    const QMessageBox::StandardButton answer = MessageBox::show(
+        nullptr, {QStringLiteral("Confirm remove!"), QStringLiteral("Sure?"), MessageBox::Icon::Question,
+                  QMessageBox::Ok | QMessageBox::Cancel, false, QMessageBox::Cancel});
+    QCOMPARE(seenDefault, QMessageBox::Cancel);
+    QCOMPARE(answer, QMessageBox::Cancel);
+}
+
+void TestMessageBox::beepsAreCounted()
+{
+    MessageBox::reset();
+    MessageBox::beep();
+    MessageBox::beep();
+    QCOMPARE(MessageBox::takeBeeps(), 2);
+    QCOMPARE(MessageBox::takeBeeps(), 0);
 }
 
 QTEST_MAIN(TestMessageBox)
