@@ -33,11 +33,15 @@ template <typename T> T* place(T* widget, const char* name, int x, int y, int wi
     return widget;
 }
 
+// The rings are spaced for a fixed-pitch cell of 7 x 14 pixels, Courier New at 8.25 points as
+// Windows draws it. Courier New at 12 pixels, or DejaVu Sans Mono where it is missing, has that cell;
+// the font's own 8.25 points (11 pixels) would be a line too short for the rings by the last day.
 QFont calendarFont()
 {
-    QFont font(QStringLiteral("Courier New"));
+    QFont font;
+    font.setFamilies({QStringLiteral("Courier New"), QStringLiteral("DejaVu Sans Mono")});
     font.setStyleHint(QFont::TypeWriter);
-    font.setPointSizeF(8.25);
+    font.setPixelSize(12);
     return font;
 }
 
@@ -129,7 +133,8 @@ void frmAlarms::Form_Load()
     lstAlarms->setEnabled(any);
     btn[1]->setEnabled(any);
     btn[2]->setEnabled(any);
-    lblDay->setGeometry(0, 0, picDay->width(), picDay->height());
+    // The box's own coordinates start inside its border, where the rings are drawn.
+    lblDay->setGeometry(QRect(picDay->contentsRect().topLeft(), picDay->size()));
 }
 
 void frmAlarms::lstAlarms_Click()

@@ -53,7 +53,8 @@ void TestFrmAlarms::controlsSitAtTheirPlaces_data()
     QTest::newRow("btn(2)") << "btn(2)" << QRect(324, 116, 73, 25) << "&Delete";
     QTest::newRow("lblВремяРаботы") << "lblВремяРаботы" << QRect(456, 2, 117, 15) << "";
     QTest::newRow("picDay") << "picDay" << QRect(456, 24, 117, 117) << "";
-    QTest::newRow("lblDay") << "lblDay" << QRect(0, 0, 117, 117) << "";
+    // At the inner corner of the calendar box, inside its border, where the rings are drawn.
+    QTest::newRow("lblDay") << "lblDay" << QRect(2, 2, 117, 117) << "";
     QTest::newRow("ctlRegim") << "ctlRegim" << QRect(10, 116, 43, 19) << "Text1";
     QTest::newRow("Label1") << "Label1" << QRect(456, 184, 117, 15) << "Everyday";
     QTest::newRow("Label2") << "Label2" << QRect(456, 200, 117, 15) << "On week day";
@@ -347,8 +348,9 @@ void TestFrmAlarms::detailsPanelShowsTheRecurrence()
     QCOMPARE(text->text(), calendarText);
     QCOMPARE(text->alignment(), alignment);
     QCOMPARE(calendar->marks(), marks);
-    QCOMPARE(text->font().family(), QStringLiteral("Courier New"));
-    QCOMPARE(text->font().pointSizeF(), 8.25);
+    QCOMPARE(text->font().families().first(), QStringLiteral("Courier New"));
+    // One calendar line per 210 twips, the spacing of the rings.
+    QCOMPARE(QFontMetrics(text->font()).lineSpacing(), 14);
     if (!calendarShown)
         return;
     // The rings are drawn in red on the box.
