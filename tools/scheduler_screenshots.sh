@@ -65,7 +65,7 @@ for id in $(xdotool search --all --onlyvisible --pid "$clock_pid" 2>/dev/null); 
     break
 done
 list=$(window_named 'Events list')
-# The second line, the weekday event, made current with a click on its text.
+# Lines are 14 pixels high from y = 4. The second line, the weekday event, made current with a click.
 xdotool mousemove --window "$list" 120 25 click 1
 sleep 0.3
 shoot "$list" "$outdir/events-list.png"
@@ -73,8 +73,7 @@ shoot "$list" "$outdir/events-list.png"
 # Edit the month-day event: its line, then "&Edit".
 xdotool mousemove --window "$list" 120 39 click 1
 sleep 0.3
-shoot "$list" "$outdir/events-list-month.png"
 xdotool mousemove --window "$list" 225 128 click 1
 editor=$(window_named 'Events - time and message')
 shoot "$editor" "$outdir/event-editor.png"
-echo "$outdir/events-list.png $outdir/events-list-month.png $outdir/event-editor.png"
+echo "$outdir/events-list.png $outdir/event-editor.png"
