@@ -26,6 +26,8 @@ private slots:
     void controlsSitAtTheirPlaces_data();
     void controlsSitAtTheirPlaces();
     void emptyListOffersOnlyAdd();
+    void listOpenedEmptyIsEnabledWhenEventsAppear();
+    void withoutACurrentLineNothingIsEditedOrDeleted();
     void linesInTimeOrderWithTheirCheckMarks();
     void uncheckedLineIsStoredAsN();
     void checkBoxChangesItsOwnLineNotTheCurrentOne();
@@ -118,6 +120,39 @@ void TestFrmAlarms::emptyListOffersOnlyAdd()
     QCOMPARE(f.list.ctlRegim->text(), QStringLiteral("Add"));
     f.list.close();
     QCOMPARE(f.store.writeCount(), 0);
+}
+
+void TestFrmAlarms::listOpenedEmptyIsEnabledWhenEventsAppear()
+{
+    SchedulerFixture f;
+    f.open();
+    f.list.close();
+    QVERIFY(!f.list.lstAlarms->isEnabled());
+    f.storeAlarms({kDaily});
+    f.open();
+    QVERIFY(f.list.lstAlarms->isEnabled());
+    QVERIFY(f.list.btn[1]->isEnabled());
+    QVERIFY(f.list.btn[2]->isEnabled());
+}
+
+void TestFrmAlarms::withoutACurrentLineNothingIsEditedOrDeleted()
+{
+    SchedulerFixture f;
+    f.storeAlarms({kMonday, kMonth});
+    f.open();
+    FIND_CHILD(recurrence, QLabel, &f.list, "lblВремяРаботы");
+    FIND_CHILD(calendar, DayPicture, &f.list, "picDay");
+    FIND_CHILD(text, QLabel, &f.list, "lblDay");
+    QVERIFY(!calendar->marks().isEmpty());
+    f.list.lstAlarms->setCurrentRow(-1);
+    QVERIFY(recurrence->text().isEmpty());
+    QVERIFY(text->text().isEmpty());
+    QVERIFY(calendar->marks().isEmpty());
+    f.list.btn_Click(1);
+    f.list.btn_Click(2);
+    QVERIFY(MessageBox::takeShown().isEmpty());
+    QCOMPARE(MessageBox::takeBeeps(), 0);
+    QCOMPARE(f.alarms.count(), qint16(2));
 }
 
 void TestFrmAlarms::linesInTimeOrderWithTheirCheckMarks()

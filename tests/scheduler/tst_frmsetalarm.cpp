@@ -87,6 +87,7 @@ private slots:
     void controlsSitAtTheirPlaces_data();
     void controlsSitAtTheirPlaces();
     void addAt1407OpensWithDefaults();
+    void tabGoesThroughTheControlsInOrder();
     void editOpensWithTheEvent_data();
     void editOpensWithTheEvent();
     void oneCharacterEnablesThePreview();
@@ -201,6 +202,22 @@ void TestFrmSetAlarm::addAt1407OpensWithDefaults()
     QCOMPARE(f.control<QPushButton>("btnSelFile")->text(), QStringLiteral("Просмотр..."));
     f.editor->close();
     QVERIFY(!f.list.bSetAlarmsVisible);
+}
+
+void TestFrmSetAlarm::tabGoesThroughTheControlsInOrder()
+{
+    EditorFixture f;
+    f.openEditor(QStringLiteral("Add"));
+    QVERIFY(QTest::qWaitForWindowActive(f.editor.get()));
+    f.control<QPlainTextEdit>("txtShell")
+        ->setPlainText(QStringLiteral("x")); // so that the preview takes the focus
+    QStringList order{f.editor->focusWidget()->objectName()};
+    for (int step = 0; step < 9; ++step) {
+        QTest::keyClick(f.editor->focusWidget(), Qt::Key_Tab);
+        order << f.editor->focusWidget()->objectName();
+    }
+    QCOMPARE(order, (QStringList{"txtTime", "cmbRDay", "lstDay", "btnSelDay(0)", "btnSelDay(1)", "cmbSW",
+                                 "btnRun", "btn(0)", "btn(1)", "txtShell"}));
 }
 
 void TestFrmSetAlarm::editOpensWithTheEvent_data()
