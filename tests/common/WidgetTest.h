@@ -8,6 +8,7 @@
 #include <QTimer>
 
 #include <functional>
+#include <memory>
 
 // Helpers for window tests. A missing control or a disabled one fails the running test only, with
 // the place of the call, and ends it through the macros below.

@@ -91,14 +91,16 @@ check "\"Sheduler\" opens the events list" test -n "$LIST"
 xdotool mousemove --window "$LIST" 94 128 click 1 # "&Add"
 EDITOR=$(titled 'Events - time and message') || { echo "FAIL - \"Add\" opened no editor"; exit 1; }
 check "\"Add\" opens the editor above all windows" grep -q _NET_WM_STATE_ABOVE <(net_wm_state "$EDITOR")
-# The time box has the focus; the recurrence is already "On week day".
-xdotool key --window "$EDITOR" ctrl+a
-xdotool type --window "$EDITOR" --delay 30 '07:30'
-xdotool key --window "$EDITOR" Tab Tab
+# Keys go where a user's would, to the focused window. The time box has the focus; the recurrence is
+# already "On week day".
+xdotool windowactivate --sync "$EDITOR"
+xdotool key ctrl+a
+xdotool type --delay 30 '07:30'
+xdotool key Tab Tab
 # The day list: Monday is its first line, Friday its fifth.
-xdotool key --window "$EDITOR" space Down Down Down Down space
+xdotool key space Down Down Down Down space
 xdotool mousemove --window "$EDITOR" 280 100 click 1 # the message box
-xdotool type --window "$EDITOR" --delay 30 "$MESSAGE"
+xdotool type --delay 30 "$MESSAGE"
 xdotool mousemove --window "$EDITOR" 330 231 click 1 # the style list, showing "Question"
 sleep 0.5
 xdotool key Down Return # "Warning"
@@ -107,7 +109,7 @@ xdotool mousemove --window "$EDITOR" 241 300 click 1 # "OK"
 check "\"OK\" closes the editor" closes 'Events - time and message'
 check "the list stays open" shown 'Events list'
 check "nothing is stored while the list is open" test -z "$(stored_alarm 0 2>/dev/null || true)"
-xdotool key --window "$LIST" Escape
+xdotool windowactivate --sync "$LIST" key Escape
 check "a key closes the list" closes 'Events list'
 check "the settings file holds the stored form of the event ($(stored_alarm 0))" \
     test "$(stored_alarm 0)" = "07:30Y1121,5 $MESSAGE"
@@ -139,7 +141,7 @@ fi
 # Still usable: the event's check box switches it off, and a key closes the list and stores that.
 xdotool mousemove --window "$LIST" 13 11 click 1
 sleep 0.3
-xdotool key --window "$LIST" Escape
+xdotool windowactivate --sync "$LIST" key Escape
 check "the list closes after the announcement" closes 'Events list'
 check "the event switched off in the list is stored with N ($(stored_alarm 0))" \
     test "$(stored_alarm 0)" = "07:30N1121,5 $MESSAGE"
