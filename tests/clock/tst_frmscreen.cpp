@@ -672,16 +672,22 @@ void TestFrmScreen::bothShedulerItemsOpenTheOneListWindow()
     QVERIFY(!f.screen.alarmsWindow());
     QStringList seenLines;
     QWidget* seenOwner = nullptr;
+    bool secondOpeningReturned = false;
     WHEN_MODAL(frmAlarms, [&](frmAlarms* list) {
         seenOwner = list->parentWidget();
         for (int i = 0; i < list->lstAlarms->count(); ++i)
             seenLines << list->lstAlarms->item(i)->text();
+        // "Sheduler" again while the list is open (the tray's menu lives outside the program):
+        // the open window is brought forward, not opened a second time inside itself.
+        f.screen.mnushed_Click();
+        secondOpeningReturned = list->isVisible();
         list->close();
     });
     FIND_CHILD(faceItem, QAction, &f.screen, "mnushed1");
     TRIGGER(faceItem);
     QCOMPARE(seenLines, QStringList{"07:30   !  Wake up"});
     QCOMPARE(seenOwner, &f.screen);
+    QVERIFY(secondOpeningReturned);
     frmAlarms* first = f.screen.alarmsWindow();
     QVERIFY(first);
     QCOMPARE(first->windowTitle(), QStringLiteral("Events list"));
