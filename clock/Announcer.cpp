@@ -1,32 +1,12 @@
 #include "clock/Announcer.h"
 
+#include "alarms/AlarmCodes.h"
 #include "platform/AlertSound.h"
 #include "platform/MessageBox.h"
 
 #include <QWidget>
 
 const QString Announcer::Caption = QStringLiteral("Hey, sclerotic! :-)");
-
-namespace {
-
-MessageBox::Icon iconOf(quint8 msgStyle)
-{
-    switch (msgStyle) {
-    case 0:
-        return MessageBox::Icon::Information;
-    case 1:
-        return MessageBox::Icon::Question;
-    case 2:
-        return MessageBox::Icon::Warning;
-    case 3:
-        return MessageBox::Icon::Critical;
-    default:
-        // Styles 4 and 5 load but name no icon: show none rather than the previous box's.
-        return MessageBox::Icon::None;
-    }
-}
-
-} // namespace
 
 Announcer::Announcer(AlertSound& sound, QObject* parent)
     : QObject(parent)
@@ -55,7 +35,7 @@ void Announcer::announce(const QList<Announcement>& announcements)
     while (!m_queue.isEmpty() && !m_unloaded) {
         const Announcement next = m_queue.takeFirst();
         m_sound.play();
-        MessageBox::show(Form2(), {Caption, next.text, iconOf(next.msgStyle), QMessageBox::Ok, true});
+        MessageBox::show(Form2(), {Caption, next.text, iconOfStyle(next.msgStyle), QMessageBox::Ok, true});
     }
     m_showing = false;
 }

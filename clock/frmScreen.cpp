@@ -10,6 +10,7 @@
 #include "platform/TimeSource.h"
 #include "platform/Twips.h"
 #include "platform/WindowOrdering.h"
+#include "scheduler/frmAlarms.h"
 #include "tray/IconEvent.h"
 #include "tray/TrayIcon.h"
 
@@ -102,10 +103,12 @@ frmScreen::frmScreen(SettingsStore& store, const TimeSource& time, AlertSound* s
         Image3[digit] = QPixmap(QStringLiteral(":/digit%1.png").arg(digit));
     buildFace();
     buildMenus();
-    // The session manager's save-yourself before logout: the place is kept even if the logout then
-    // kills the program rather than closing its window.
-    if (auto* app = qobject_cast<QGuiApplication*>(QCoreApplication::instance()))
-        connect(app, &QGuiApplication::commitDataRequest, this, &frmScreen::Form_QueryUnload);
+    // The session manager's save-yourself before logout: the list window's unsaved changes and the
+    // place are kept even if the logout then kills the program rather than closing its window.
+    connect(qGuiApp, &QGuiApplication::commitDataRequest, this, [this] {
+        saveSchedulerChanges();
+        Form_QueryUnload();
+    });
 }
 
 frmScreen::~frmScreen() = default;
@@ -486,8 +489,25 @@ void frmScreen::mnushed1_Click()
     openScheduler();
 }
 
-// The list window of events opens here, modally over the clock; it does not exist yet.
-void frmScreen::openScheduler() {}
+void frmScreen::openScheduler()
+{
+    if (!m_frmAlarms)
+        m_frmAlarms = new frmAlarms(m_alarms, m_store, m_time, this);
+    // Both menus can be reached while the window is already open (the tray's, through the panel's
+    // menu service): it is brought forward rather than opened a second time.
+    if (m_frmAlarms->isVisible()) {
+        m_frmAlarms->raise();
+        m_frmAlarms->activateWindow();
+        return;
+    }
+    m_frmAlarms->Show();
+}
+
+void frmScreen::saveSchedulerChanges()
+{
+    if (m_frmAlarms)
+        m_frmAlarms->saveChanges();
+}
 
 void frmScreen::cTray_OnIcon(qint16 MouseButton)
 {
@@ -538,6 +558,7 @@ void frmScreen::endSession()
 void frmScreen::exitProgram()
 {
     storeClockPosition(m_store, pos());
+    saveSchedulerChanges();
     unloadForm2();
     removeTrayIcon();
     // Ends the event loop without closing windows, so no closing handler runs after this point.

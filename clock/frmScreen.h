@@ -22,6 +22,7 @@ class SettingsStore;
 class SingleInstance;
 class TimeSource;
 class TrayIcon;
+class frmAlarms;
 
 // The clock window: a borderless window in the outline of its mask, showing the running time in six
 // digit pictures. It is the program's main window and runs the whole start-up and exit.
@@ -66,6 +67,11 @@ public:
     const QImage& maskPicture() const { return Image1; }
     const QImage& facePicture() const { return Image2; }
     ModuleAlarms& alarms() { return m_alarms; }
+    // The list window of events, once it has been opened.
+    frmAlarms* alarmsWindow() const { return m_frmAlarms; }
+    // Writes what the list window changed and has not stored yet: before the program ends by "Exit"
+    // or with the session.
+    void saveSchedulerChanges();
 
 protected:
     void paintEvent(QPaintEvent* event) override;
@@ -124,6 +130,8 @@ private:
     QAction* mnuExt = nullptr;
 
     std::unique_ptr<TrayIcon> cTray;
+    // Made on first use; a child window, so it goes with the clock.
+    frmAlarms* m_frmAlarms = nullptr;
 
     void buildFace();
     void buildMenus();

@@ -27,6 +27,7 @@ public:
     bool replaceSection(const QString& section, const SettingsPairs& pairs) override;
 
     QString fileName() const { return m_fileName; }
+    QString location() const override { return m_fileName; }
 
     // Receives, once each, the sentences that tell the user the settings cannot be read or saved.
     // They also go to standard error.

@@ -1,5 +1,6 @@
 #include "platform/MessageBox.h"
 
+#include <QApplication>
 #include <QEvent>
 #include <QFontMetrics>
 #include <QGridLayout>
@@ -98,6 +99,7 @@ struct Answer
 
 QList<Answer> g_answers;
 QList<MessageBox::Request> g_shown;
+int g_beeps = 0;
 
 QMessageBox::Icon qtIcon(MessageBox::Icon icon)
 {
@@ -134,12 +136,25 @@ QMessageBox::StandardButton MessageBox::show(QWidget* owner, const Request& requ
     box.setWindowModality(Qt::WindowModal);
     if (request.aboveAll)
         box.setWindowFlag(Qt::WindowStaysOnTopHint, true);
+    if (request.defaultButton != QMessageBox::NoButton)
+        box.setDefaultButton(request.defaultButton);
     return static_cast<QMessageBox::StandardButton>(box.exec());
 }
 
 void MessageBox::warning(QWidget* owner, const QString& text)
 {
     show(owner, {QStringLiteral("Warning!"), text, Icon::Warning, QMessageBox::Ok, false});
+}
+
+void MessageBox::beep()
+{
+    ++g_beeps;
+    QApplication::beep();
+}
+
+int MessageBox::takeBeeps()
+{
+    return std::exchange(g_beeps, 0);
 }
 
 void MessageBox::setNextAnswer(QMessageBox::StandardButton answer, std::function<void()> whileOpen)
@@ -156,4 +171,5 @@ void MessageBox::reset()
 {
     g_answers.clear();
     g_shown.clear();
+    g_beeps = 0;
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/MessageIcon.h"
+
 #include <QMessageBox>
 #include <QString>
 
@@ -10,14 +12,7 @@
 class MessageBox
 {
 public:
-    enum class Icon
-    {
-        None,
-        Information,
-        Question,
-        Warning,
-        Critical,
-    };
+    using Icon = MessageIcon;
 
     struct Request
     {
@@ -27,6 +22,8 @@ public:
         QMessageBox::StandardButtons buttons = QMessageBox::Ok;
         // Above every window of the desktop, not only the program's own.
         bool aboveAll = false;
+        // The button that Enter presses; the box's own choice when none is named.
+        QMessageBox::StandardButton defaultButton = QMessageBox::NoButton;
     };
 
     // Shows a box modal to its owner and returns the button that closed it; the program's other windows
@@ -36,10 +33,15 @@ public:
     // The modal "Warning!" box with the exclamation icon and one OK button that reports a wrong entry.
     static void warning(QWidget* owner, const QString& text);
 
+    // The desktop's default beep, which goes with some warnings.
+    static void beep();
+
     // Test seam: while answers are queued, boxes are not shown; each takes the next answer and is
     // recorded for inspection. `whileOpen` runs as if the box were open, before the answer is given,
     // as the event loop would run timers and clicks meanwhile.
     static void setNextAnswer(QMessageBox::StandardButton answer, std::function<void()> whileOpen = {});
     static QList<Request> takeShown();
+    // How many beeps have sounded since the last call (or reset).
+    static int takeBeeps();
     static void reset();
 };

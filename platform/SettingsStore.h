@@ -24,4 +24,7 @@ public:
     // Replaces a whole section by the given pairs in one durable step: a reader sees either the old
     // section or the new one, never a mixture. False when the write failed (the old section remains).
     virtual bool replaceSection(const QString& section, const SettingsPairs& pairs) = 0;
+    // Where the values are kept, as a user would look for them (a file name); empty when nowhere a
+    // user could look.
+    virtual QString location() const { return {}; }
 };

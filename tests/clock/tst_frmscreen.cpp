@@ -1,4 +1,5 @@
 #include "FakeTimeSource.h"
+#include "WidgetTest.h"
 #include "clock/PictureBox.h"
 #include "clock/RegionFromPicture.h"
 #include "clock/frmScreen.h"
@@ -7,11 +8,13 @@
 #include "platform/MessageBox.h"
 #include "platform/SingleInstance.h"
 #include "platform/WindowOrdering.h"
+#include "scheduler/frmAlarms.h"
 
 #include <QAction>
 #include <QCheckBox>
 #include <QFrame>
 #include <QLabel>
+#include <QListWidget>
 #include <QMenu>
 #include <QSignalSpy>
 #include <QSystemTrayIcon>
@@ -84,6 +87,10 @@ class TestFrmScreen : public QObject
     Q_OBJECT
 private slots:
     void cleanup() { MessageBox::reset(); }
+    // First: the tests of "Exit" end the application's event loops, which a modal window needs.
+    void bothShedulerItemsOpenTheOneListWindow();
+    void logOutStoresTheListChanges();
+    void exitStoresChangesTheListCouldNotSave();
     void firstRunUsesDefaultsAndWritesNothing();
     void announcesDueEventsOnceAtTheirMinute();
     void eventWhoseMinuteHasPassedWaitsForTomorrow();
@@ -678,6 +685,93 @@ void TestFrmScreen::hiddenClockComesBackWithoutNotificationArea()
     f.screen.Timer1_Timer();
     QVERIFY(f.screen.isVisible());
     QVERIFY(!f.child<QAction>("mnushow")->isEnabled());
+}
+
+void TestFrmScreen::bothShedulerItemsOpenTheOneListWindow()
+{
+    Fixture f;
+    storeAlarms(f.store, {"07:30Y010 Wake up"});
+    QVERIFY(f.loadAndShow());
+    QVERIFY(!f.screen.alarmsWindow());
+    QStringList seenLines;
+    QWidget* seenOwner = nullptr;
+    bool secondOpeningReturned = false;
+    WHEN_MODAL(frmAlarms, [&](frmAlarms* list) {
+        seenOwner = list->parentWidget();
+        for (int i = 0; i < list->lstAlarms->count(); ++i)
+            seenLines << list->lstAlarms->item(i)->text();
+        // "Sheduler" again while the list is open (the tray's menu lives outside the program):
+        // the open window is brought forward, not opened a second time inside itself.
+        f.screen.mnushed_Click();
+        secondOpeningReturned = list->isVisible();
+        list->close();
+    });
+    FIND_CHILD(faceItem, QAction, &f.screen, "mnushed1");
+    TRIGGER(faceItem);
+    QCOMPARE(seenLines, QStringList{"07:30   !  Wake up"});
+    QCOMPARE(seenOwner, &f.screen);
+    QVERIFY(secondOpeningReturned);
+    frmAlarms* first = f.screen.alarmsWindow();
+    QVERIFY(first);
+    QCOMPARE(first->windowTitle(), QStringLiteral("Events list"));
+
+    // The tray's item opens the same window, which reloads the events the store now holds.
+    storeAlarms(f.store, {"06:00Y010 Earlier", "07:30Y010 Wake up"});
+    seenLines.clear();
+    WHEN_MODAL(frmAlarms, [&](frmAlarms* list) {
+        for (int i = 0; i < list->lstAlarms->count(); ++i)
+            seenLines << list->lstAlarms->item(i)->text();
+        list->close();
+    });
+    FIND_CHILD(trayItem, QAction, &f.screen, "mnushed");
+    TRIGGER(trayItem);
+    QCOMPARE(seenLines, (QStringList{"06:00   !  Earlier", "07:30   !  Wake up"}));
+    QCOMPARE(f.screen.alarmsWindow(), first);
+}
+
+void TestFrmScreen::exitStoresChangesTheListCouldNotSave()
+{
+    Fixture f;
+    storeAlarms(f.store, {"07:30Y010 Wake up"});
+    QVERIFY(f.loadAndShow());
+    WHEN_MODAL(frmAlarms, [&](frmAlarms* list) {
+        list->lstAlarms->item(0)->setCheckState(Qt::Unchecked);
+        f.store.setFailWrites(true);
+        MessageBox::setNextAnswer(QMessageBox::Ok); // the warning that the write failed
+        list->close();
+    });
+    f.screen.mnushed1_Click();
+    QCOMPARE(MessageBox::takeShown().size(), 1);
+    QCOMPARE(f.store.value(QStringLiteral("Alarms"), QStringLiteral("0")),
+             QStringLiteral("07:30Y010 Wake up"));
+
+    f.store.setFailWrites(false);
+    FIND_CHILD(exit, QAction, &f.screen, "mnuExit");
+    TRIGGER(exit);
+    QCOMPARE(f.store.value(QStringLiteral("Alarms"), QStringLiteral("0")),
+             QStringLiteral("07:30N010 Wake up"));
+}
+
+void TestFrmScreen::logOutStoresTheListChanges()
+{
+    Fixture f;
+    storeAlarms(f.store, {"07:30Y010 Wake up"});
+    QVERIFY(f.loadAndShow());
+    const QMetaObject* application = &QGuiApplication::staticMetaObject;
+    const int commitData = application->indexOfSignal("commitDataRequest(QSessionManager&)");
+    QVERIFY(commitData >= 0);
+    WHEN_MODAL(frmAlarms, [&](frmAlarms* list) {
+        list->lstAlarms->item(0)->setCheckState(Qt::Unchecked);
+        // The session ends while the window is open: its changes are stored before the program ends.
+        void* arguments[] = {nullptr, nullptr};
+        QMetaObject::activate(qGuiApp, application, commitData - application->methodOffset(), arguments);
+        QCOMPARE(f.store.value(QStringLiteral("Alarms"), QStringLiteral("0")),
+                 QStringLiteral("07:30N010 Wake up"));
+        list->close();
+    });
+    f.screen.mnushed1_Click();
+    QCOMPARE(f.store.value(QStringLiteral("Alarms"), QStringLiteral("0")),
+             QStringLiteral("07:30N010 Wake up"));
 }
 
 QTEST_MAIN(TestFrmScreen)

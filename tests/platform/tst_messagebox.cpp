@@ -19,6 +19,8 @@ private slots:
     void otherWindowsStayUsableWhileABoxIsOpen();
     void shortTextLeavesRoomForTheWholeCaption();
     void hugeTextScrollsAndTheBoxFitsTheScreen();
+    void defaultButtonIsTheNamedOne();
+    void beepsAreCounted();
 };
 
 void TestMessageBox::textIsNeverMarkup_data()
@@ -149,6 +151,32 @@ void TestMessageBox::hugeTextScrollsAndTheBoxFitsTheScreen()
     QVERIFY2(box.width() <= available.width(), qPrintable(QString::number(box.width())));
     QVERIFY2(QRect(QPoint(0, 0), box.size()).contains(ok), "OK lies outside the box");
     QVERIFY2(scrollRange > 0, "the text does not scroll");
+}
+
+void TestMessageBox::defaultButtonIsTheNamedOne()
+{
+    QMessageBox::StandardButton seenDefault = QMessageBox::NoButton;
+    QTimer::singleShot(0, this, [&] {
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        QVERIFY(box);
+        seenDefault = box->standardButton(box->defaultButton());
+        // Enter presses the default button.
+        QTest::keyClick(box, Qt::Key_Return);
+    });
+    const QMessageBox::StandardButton answer = MessageBox::show(
+        nullptr, {QStringLiteral("Confirm remove!"), QStringLiteral("Sure?"), MessageBox::Icon::Question,
+                  QMessageBox::Ok | QMessageBox::Cancel, false, QMessageBox::Cancel});
+    QCOMPARE(seenDefault, QMessageBox::Cancel);
+    QCOMPARE(answer, QMessageBox::Cancel);
+}
+
+void TestMessageBox::beepsAreCounted()
+{
+    MessageBox::reset();
+    MessageBox::beep();
+    MessageBox::beep();
+    QCOMPARE(MessageBox::takeBeeps(), 2);
+    QCOMPARE(MessageBox::takeBeeps(), 0);
 }
 
 QTEST_MAIN(TestMessageBox)

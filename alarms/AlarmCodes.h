@@ -1,0 +1,64 @@
+#pragma once
+
+#include "platform/MessageIcon.h"
+
+#include <QChar>
+#include <QtGlobal>
+
+// Names for the one-digit codes of an AlarmRecord. The digits are what the stored form holds, so the
+// values never change.
+
+// AlarmRecord::Action: what the event does when it is due.
+namespace AlarmAction {
+enum : quint8
+{
+    Note = 0,     // a text only the list shows
+    Message = 1,  // a message box with the text
+    Restart = 2,  // labelled as restarting the computer
+    ShutDown = 3, // labelled as shutting the computer down
+};
+}
+
+// AlarmRecord::RepeatMode read as a number, which is also the index of the editor's recurrence list.
+namespace AlarmRepeat {
+enum : int
+{
+    EveryDay = 0,
+    WeekDays = 1,
+    MonthDays = 2,
+};
+inline QChar code(int repeat)
+{
+    return QChar(char16_t(u'0' + repeat));
+}
+} // namespace AlarmRepeat
+
+// AlarmRecord::MsgStyle, also the index of the editor's style list. The loader accepts 4 and 5, which
+// name no style.
+namespace AlarmStyle {
+enum : quint8
+{
+    Information = 0,
+    Question = 1,
+    Warning = 2,
+    Error = 3,
+};
+}
+
+// The icon of a message shown in a given style, for the announcement and for the editor's preview
+// alike. Styles without a name (4 and 5) get no icon.
+constexpr MessageIcon iconOfStyle(int msgStyle)
+{
+    switch (msgStyle) {
+    case AlarmStyle::Information:
+        return MessageIcon::Information;
+    case AlarmStyle::Question:
+        return MessageIcon::Question;
+    case AlarmStyle::Warning:
+        return MessageIcon::Warning;
+    case AlarmStyle::Error:
+        return MessageIcon::Critical;
+    default:
+        return MessageIcon::None;
+    }
+}

@@ -1,0 +1,13 @@
+#pragma once
+
+#include "alarms/AlarmRecord.h"
+
+#include <QString>
+
+// The marker that follows the time in an event's line of the list, by its Action; empty for a code
+// the loader would not accept.
+QString actionMarker(quint8 action);
+
+// The line of an event in the list window: "hh:mm", two blanks, the action marker, two blanks, the
+// text, e.g. "07:30   !  Wake up".
+QString alarmListLine(const AlarmRecord& record);

@@ -1,0 +1,25 @@
+#pragma once
+
+#include "scheduler/EventDetails.h"
+
+#include <QFrame>
+#include <QList>
+
+// The calendar box of the details panel: a sunken box on which the rings of an event's days are drawn
+// in red, under the transparent label that holds the calendar text.
+class DayPicture : public QFrame
+{
+    Q_OBJECT
+public:
+    explicit DayPicture(QWidget* parent = nullptr);
+
+    void setMarks(QList<CalendarMark> marks);
+    void clearMarks() { setMarks({}); }
+    const QList<CalendarMark>& marks() const { return m_marks; }
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    QList<CalendarMark> m_marks;
+};

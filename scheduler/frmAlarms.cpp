@@ -1,0 +1,331 @@
+#include "scheduler/frmAlarms.h"
+
+#include "alarms/AlarmCodes.h"
+#include "alarms/ModuleAlarms.h"
+#include "platform/MessageBox.h"
+#include "platform/SettingsStore.h"
+#include "scheduler/AlarmListLine.h"
+#include "scheduler/DayPicture.h"
+#include "scheduler/EventDetails.h"
+#include "scheduler/frmSetAlarm.h"
+
+#include <QGuiApplication>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QLocale>
+#include <QPushButton>
+#include <QScreen>
+
+const QString frmAlarms::AddMode = QStringLiteral("Add");
+const QString frmAlarms::EditMode = QStringLiteral("Edit");
+
+namespace {
+
+constexpr QSize kClientSize(577, 146);
+constexpr Qt::KeyboardModifiers kShiftState = Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier;
+
+template <typename T> T* place(T* widget, const char* name, int x, int y, int width, int height)
+{
+    widget->setObjectName(QString::fromUtf8(name));
+    widget->setGeometry(x, y, width, height);
+    return widget;
+}
+
+// The rings are spaced for a fixed-pitch cell of 7 x 14 pixels, Courier New at 8.25 points as
+// Windows draws it. Courier New at 12 pixels, or DejaVu Sans Mono where it is missing, has that cell;
+// the font's own 8.25 points (11 pixels) would be a line too short for the rings by the last day.
+QFont calendarFont()
+{
+    QFont font;
+    font.setFamilies({QStringLiteral("Courier New"), QStringLiteral("DejaVu Sans Mono")});
+    font.setStyleHint(QFont::TypeWriter);
+    font.setPixelSize(12);
+    return font;
+}
+
+} // namespace
+
+frmAlarms::frmAlarms(ModuleAlarms& alarms, SettingsStore& store, const TimeSource& time, QWidget* owner)
+    : QDialog(owner, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint |
+                         Qt::MSWindowsFixedSizeDialogHint)
+    , m_alarms(alarms)
+    , m_store(store)
+    , m_time(time)
+{
+    setObjectName(QStringLiteral("frmAlarms"));
+    setWindowTitle(QStringLiteral("Events list"));
+    setFixedSize(kClientSize);
+
+    lstAlarms = place(new QListWidget(this), "lstAlarms", 2, 2, 451, 109);
+    lstAlarms->setSelectionMode(QAbstractItemView::SingleSelection);
+    btn[0] = place(new QPushButton(QStringLiteral("&Add"), this), "btn(0)", 58, 116, 73, 25);
+    btn[1] = place(new QPushButton(QStringLiteral("&Edit"), this), "btn(1)", 188, 116, 75, 25);
+    btn[2] = place(new QPushButton(QStringLiteral("&Delete"), this), "btn(2)", 324, 116, 73, 25);
+    lblВремяРаботы = place(new QLabel(this), "lblВремяРаботы", 456, 2, 117, 15);
+    lblВремяРаботы->setAlignment(Qt::AlignCenter);
+    picDay = place(new DayPicture(this), "picDay", 456, 24, 117, 117);
+    lblDay = place(new QLabel(picDay), "lblDay", 0, 0, 117, 117);
+    lblDay->setFont(calendarFont());
+    lblDay->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    ctlRegim = place(new QLineEdit(QStringLiteral("Text1"), this), "ctlRegim", 10, 116, 43, 19);
+    ctlRegim->setVisible(false);
+    ctlRegim->setEnabled(false);
+    // Carriers of the recurrence texts, below the visible client area.
+    Label1 = place(new QLabel(everyDayText(), this), "Label1", 456, 184, 117, 15);
+    Label2 = place(new QLabel(weekDaysText(), this), "Label2", 456, 200, 117, 15);
+    Label3 = place(new QLabel(monthDaysText(), this), "Label3", 456, 216, 117, 15);
+
+    QWidget::setTabOrder(lstAlarms, btn[0]);
+    QWidget::setTabOrder(btn[0], btn[1]);
+    QWidget::setTabOrder(btn[1], btn[2]);
+    for (QPushButton* button : btn)
+        button->setAutoDefault(false);
+
+    for (int i = 0; i < int(btn.size()); ++i)
+        connect(btn[i], &QPushButton::clicked, this, [this, i] { btn_Click(i); });
+    connect(lstAlarms, &QListWidget::itemChanged, this, &frmAlarms::lstAlarms_ItemCheck);
+    connect(lstAlarms, &QListWidget::currentRowChanged, this, &frmAlarms::lstAlarms_Click);
+
+    // The window sees every key before its controls do.
+    installEventFilter(this);
+    lstAlarms->installEventFilter(this);
+    for (QPushButton* button : btn)
+        button->installEventFilter(this);
+}
+
+frmAlarms::~frmAlarms() = default;
+
+void frmAlarms::Show()
+{
+    const QScreen* screen = parentWidget() ? parentWidget()->screen() : QGuiApplication::primaryScreen();
+    if (screen)
+        move(screen->availableGeometry().center() - rect().center());
+    Form_Load();
+    exec();
+}
+
+void frmAlarms::Form_Load()
+{
+    if (!bSetAlarmsVisible && !m_saveFailed)
+        m_alarms.LoadAlarms();
+    Filling = true;
+    lstAlarms->clear();
+    const qint16 n = m_alarms.upperBound();
+    for (qint16 i = 0; i <= m_alarms.upperBound(); ++i) {
+        const AlarmRecord& record = m_alarms.record(i);
+        auto* item = new QListWidgetItem(alarmListLine(record));
+        item->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemIsUserCheckable);
+        item->setCheckState(record.Active ? Qt::Checked : Qt::Unchecked);
+        lstAlarms->addItem(item);
+    }
+    // Edit, Delete and the details all work on the current line: a filled list always has one.
+    if (n >= 0)
+        lstAlarms->setCurrentRow(0);
+    Filling = false;
+    if (n >= 0 && !bSetAlarmsVisible)
+        lstAlarms_Click();
+    if (n == -1)
+        clearDetails();
+    // Enabled again too when the list is filled, in case an earlier opening found it empty.
+    const bool any = lstAlarms->count() > 0;
+    lstAlarms->setEnabled(any);
+    btn[1]->setEnabled(any);
+    btn[2]->setEnabled(any);
+    // The box's own coordinates start inside its border, where the rings are drawn.
+    lblDay->setGeometry(QRect(picDay->contentsRect().topLeft(), picDay->size()));
+}
+
+void frmAlarms::lstAlarms_Click()
+{
+    if (Filling)
+        return;
+    const int i = lstAlarms->currentRow();
+    if (i < 0 || i >= m_alarms.count()) {
+        clearDetails();
+        return;
+    }
+    const AlarmRecord& record = m_alarms.record(static_cast<qint16>(i));
+    const int mode = record.repeatModeNumber();
+    const QLabel* carriers[] = {Label1, Label2, Label3};
+    lblВремяРаботы->setText(mode >= 0 && mode <= 2 ? carriers[mode]->text() : QString());
+    picDay->clearMarks();
+    switch (mode) {
+    case AlarmRepeat::EveryDay:
+        picDay->setVisible(false);
+        lblDay->clear();
+        break;
+    case AlarmRepeat::WeekDays:
+        lblDay->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
+        lblDay->setText(weekCalendarText(QLocale()));
+        picDay->setMarks(calendarMarks(record));
+        picDay->setVisible(true);
+        break;
+    case AlarmRepeat::MonthDays:
+        lblDay->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+        lblDay->setText(monthCalendarText());
+        picDay->setMarks(calendarMarks(record));
+        picDay->setVisible(true);
+        break;
+    default:
+        break;
+    }
+}
+
+void frmAlarms::clearDetails()
+{
+    lblВремяРаботы->clear();
+    lblDay->clear();
+    picDay->clearMarks();
+}
+
+void frmAlarms::btn_Click(int index)
+{
+    switch (index) {
+    case 0:
+        if (m_alarms.count() >= MaxAlarms) {
+            MessageBox::warning(this,
+                                QStringLiteral("The list is full: it holds %1 events, as many as it can. "
+                                               "Delete one before adding another.")
+                                    .arg(QLocale(QLocale::English).toString(int(MaxAlarms))));
+            return;
+        }
+        openEditor(AddMode);
+        break;
+    case 1:
+        if (lstAlarms->currentRow() < 0 || lstAlarms->currentRow() >= m_alarms.count())
+            return;
+        openEditor(EditMode);
+        break;
+    case 2:
+        deleteCurrent();
+        break;
+    default:
+        break;
+    }
+}
+
+void frmAlarms::openEditor(const QString& mode)
+{
+    ctlRegim->setText(mode);
+    ctlRegim->repaint();
+    frmSetAlarm editor(*this, m_alarms, m_store, m_time);
+    editor.Form_Load();
+    editor.exec();
+}
+
+void frmAlarms::deleteCurrent()
+{
+    if (lstAlarms->currentRow() < 0 || lstAlarms->currentRow() >= m_alarms.count())
+        return;
+    MessageBox::beep();
+    const QMessageBox::StandardButton answer = MessageBox::show(
+        this,
+        {QStringLiteral("Confirm remove!"), QStringLiteral("Are you realy will remove selected message?"),
+         MessageBox::Icon::Question, QMessageBox::Ok | QMessageBox::Cancel, false, QMessageBox::Cancel});
+    if (answer != QMessageBox::Ok)
+        return;
+    // Read after the box has closed: the clock ran meanwhile.
+    int i = lstAlarms->currentRow();
+    if (i < 0 || i >= m_alarms.count())
+        return;
+    Filling = true;
+    delete lstAlarms->takeItem(i);
+    Filling = false;
+    if (lstAlarms->count() == 0)
+        lblВремяРаботы->clear();
+    if (m_alarms.count() == 1) {
+        m_alarms.removeAlarm(0);
+        btn[1]->setEnabled(false);
+        btn[2]->setEnabled(false);
+        lstAlarms->setEnabled(false);
+        picDay->setVisible(false);
+        bБылиИзменения = true;
+        return;
+    }
+    m_alarms.removeAlarm(static_cast<qint16>(i));
+    i = std::min(i, lstAlarms->count() - 1);
+    // The box is shown before the details are drawn, so that an every-day event leaves it hidden.
+    picDay->setVisible(true);
+    Filling = true;
+    lstAlarms->setCurrentRow(i);
+    Filling = false;
+    lstAlarms_Click();
+    bБылиИзменения = true;
+}
+
+void frmAlarms::lstAlarms_ItemCheck(QListWidgetItem* item)
+{
+    if (Filling)
+        return;
+    // The line whose box changed, which need not be the current one.
+    const int k = lstAlarms->row(item);
+    if (k < 0 || k >= m_alarms.count())
+        return;
+    m_alarms.record(static_cast<qint16>(k)).Active = item->checkState() == Qt::Checked;
+    bБылиИзменения = true;
+}
+
+void frmAlarms::Form_KeyDown(int keyCode, Qt::KeyboardModifiers shift)
+{
+    if (shift & kShiftState)
+        return;
+    switch (keyCode) {
+    case Qt::Key_Delete:
+    case Qt::Key_E:
+        if (btn[2]->isEnabled())
+            btn_Click(2);
+        break;
+    case Qt::Key_Insert:
+    case Qt::Key_L:
+        if (btn[0]->isEnabled())
+            btn_Click(0);
+        break;
+    case Qt::Key_F2:
+    case Qt::Key_B:
+        if (btn[1]->isEnabled())
+            btn_Click(1);
+        break;
+    default:
+        break;
+    }
+    close();
+}
+
+bool frmAlarms::eventFilter(QObject* watched, QEvent* event)
+{
+    if (event->type() == QEvent::KeyPress) {
+        const auto* key = static_cast<QKeyEvent*>(event);
+        if (key->modifiers() & kShiftState)
+            return QDialog::eventFilter(watched, event);
+        Form_KeyDown(key->key(), key->modifiers());
+        return true;
+    }
+    return QDialog::eventFilter(watched, event);
+}
+
+void frmAlarms::done(int result)
+{
+    Form_Unload();
+    QDialog::done(result);
+}
+
+void frmAlarms::Form_Unload()
+{
+    saveChanges();
+}
+
+bool frmAlarms::saveChanges()
+{
+    if (!bБылиИзменения)
+        return true;
+    m_saveFailed = !m_alarms.SaveAlarms();
+    if (!m_saveFailed)
+        return true;
+    const QString where = m_store.location();
+    MessageBox::warning(this, QStringLiteral("The events could not be saved to %1. They are kept until the "
+                                             "program ends; close the list again to try once more.")
+                                  .arg(where.isEmpty() ? QStringLiteral("the settings file") : where));
+    return false;
+}

@@ -1,0 +1,80 @@
+#pragma once
+
+#include <QDialog>
+
+#include <array>
+
+class DayPicture;
+class ModuleAlarms;
+class QLabel;
+class QLineEdit;
+class QListWidget;
+class QListWidgetItem;
+class QPushButton;
+class SettingsStore;
+class TimeSource;
+
+// The list of events: one line per event in time order with its on/off check box, the buttons to
+// add, edit and delete, and on the right the details panel of the current event. It works on the
+// program's one alarm table and writes it back to the settings store when it closes after a change.
+class frmAlarms : public QDialog
+{
+    Q_OBJECT
+public:
+    frmAlarms(ModuleAlarms& alarms, SettingsStore& store, const TimeSource& time, QWidget* owner = nullptr);
+    ~frmAlarms() override;
+
+    // Opens the window modally, centred on the screen, starting from the stored events; returns when
+    // it is closed.
+    void Show();
+
+    // Fills the list from the table; reloads the table from the settings store first unless the
+    // editor is open.
+    void Form_Load();
+    // Shows the recurrence and the calendar of the current line.
+    void lstAlarms_Click();
+    void btn_Click(int index);
+    // Every key without Shift, Ctrl or Alt closes the window, after the action of its six keys.
+    void Form_KeyDown(int keyCode, Qt::KeyboardModifiers shift);
+
+    // Writes the table when it holds changes not yet stored; false when that write failed. Run when
+    // the window closes, and by the program before it ends with the window open.
+    bool saveChanges();
+
+    // Shared with the editor.
+    QLineEdit* ctlRegim = nullptr;
+    QListWidget* lstAlarms = nullptr;
+    std::array<QPushButton*, 3> btn{};
+    bool bSetAlarmsVisible = false;
+    bool bБылиИзменения = false;
+
+    // The editor's mode texts.
+    static const QString AddMode;
+    static const QString EditMode;
+
+protected:
+    void done(int result) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    ModuleAlarms& m_alarms;
+    SettingsStore& m_store;
+    const TimeSource& m_time;
+
+    QLabel* lblВремяРаботы = nullptr;
+    DayPicture* picDay = nullptr;
+    QLabel* lblDay = nullptr;
+    QLabel* Label1 = nullptr;
+    QLabel* Label2 = nullptr;
+    QLabel* Label3 = nullptr;
+    bool Filling = false;
+    // The last write failed: the table in memory holds the only copy of the changes, so the next
+    // opening shows it instead of reloading the store.
+    bool m_saveFailed = false;
+
+    void lstAlarms_ItemCheck(QListWidgetItem* item);
+    void Form_Unload();
+    void openEditor(const QString& mode);
+    void deleteCurrent();
+    void clearDetails();
+};
