@@ -4,6 +4,7 @@
 #include "clock/Module1.h"
 #include "clock/PictureBox.h"
 #include "platform/AlertSound.h"
+#include "platform/PictureCopier.h"
 #include "platform/SettingsStore.h"
 #include "platform/SingleInstance.h"
 #include "platform/TimeSource.h"
@@ -161,6 +162,9 @@ void frmScreen::buildFace()
 
     // Text carriers below the face, outside the window's visible rectangle.
     Label4 = carrier(this, "Label4", 2040, 9000, 2775, 735);
+    // Never seen (it lies outside the outline), and hidden so that the new text each second neither
+    // asks for a repaint nor posts its parent a layout request.
+    Label4->hide();
     Label9 = carrier(this, "Label9", 1320, 6960, 1695, 975);
     Label10 = carrier(this, "Label10", 2400, 7320, 1695, 975);
     lblDate = carrier(this, "lblDate", 1440, 7200, 1215, 495);
@@ -225,7 +229,9 @@ bool frmScreen::Form_Load(SingleInstance& instance)
 
     mnushow->setEnabled(false);
 
-    m_face = QPixmap::fromImage(Image2);
+    // The face is needed only as the pixmap that paints it.
+    m_face = QPixmap::fromImage(std::move(Image2));
+    Image2 = QImage();
     update();
 
     const QDate today = m_time.now().date();
@@ -233,6 +239,7 @@ bool frmScreen::Form_Load(SingleInstance& instance)
     Label10->setText(QString::number(today.day()));
 
     ShapeClockWindow(*this, Image1);
+    Image1 = QImage();
 
     createTrayIcon();
 
@@ -252,6 +259,7 @@ bool frmScreen::Form_Load(SingleInstance& instance)
 
     loadAlarmTable();
 
+    drawDigitsThroughServer();
     Timer1->start(0);
     return true;
 }
@@ -293,12 +301,13 @@ void frmScreen::Label3_Click()
 void frmScreen::Timer1_Timer()
 {
     const QDateTime now = m_time.now();
-    Label4->setText(now.toString(QStringLiteral("hh:mm:ss")));
-    PaintDigits();
     // Re-armed on every tick against the wall clock, so the digits change just after each real second,
     // the process sleeps in between, and a clock set back or forward is followed at the next tick.
-    // Armed before the minute's work, which may wait on an open message box.
-    Timer1->start(msecsToNextSecond(m_time.now().time()));
+    // Armed first, from the same reading, so that the work below does not delay the next tick, and
+    // before the minute's work, which may wait on an open message box.
+    Timer1->start(msecsToNextSecond(now.time()));
+    Label4->setText(now.toString(QStringLiteral("hh:mm:ss")));
+    PaintDigits();
     // Hidden, the clock can only be brought back from the tray icon: if the notification area goes
     // away meanwhile, the clock shows itself rather than stay lost until the next login.
     if (mnushow->isEnabled() && !QSystemTrayIcon::isSystemTrayAvailable())
@@ -313,6 +322,15 @@ void frmScreen::PaintDigits()
         const int digit = text.at(kDigitChars[i]).digitValue();
         m_digitBoxes[i]->setPicture(Image3[digit]);
     }
+}
+
+void frmScreen::drawDigitsThroughServer()
+{
+    // Where the display server can hold the ten digits, a new digit is one copy inside the server
+    // instead of a repaint sent from here.
+    m_digitCopier = PictureCopier::forWindow(this, {Image3.begin(), Image3.end()});
+    for (PictureBox* box : m_digitBoxes)
+        box->drawThrough(m_digitCopier.get());
 }
 
 void frmScreen::TimerClock_Timer(const QDateTime& now)

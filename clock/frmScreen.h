@@ -12,6 +12,7 @@
 #include <memory>
 
 class PictureBox;
+class PictureCopier;
 class QAction;
 class QCheckBox;
 class QFrame;
@@ -61,8 +62,6 @@ public:
     // The panel's top edge in twips, as the slide moves it.
     double picture2Top() const { return m_picture2Top; }
     const QPixmap& digitPicture(int digit) const { return Image3[digit]; }
-    const QImage& maskPicture() const { return Image1; }
-    const QImage& facePicture() const { return Image2; }
     ModuleAlarms& alarms() { return m_alarms; }
 
 protected:
@@ -84,6 +83,7 @@ private:
     QImage Image2;
     QPixmap m_face;
     std::array<QPixmap, 10> Image3;
+    std::unique_ptr<PictureCopier> m_digitCopier;
 
     // The six digit boxes, left to right.
     std::array<PictureBox*, 6> m_digitBoxes{};
@@ -125,6 +125,7 @@ private:
     void buildFace();
     void buildMenus();
     void PaintDigits();
+    void drawDigitsThroughServer();
     void TimerClock_Timer(const QDateTime& now);
     void refreshDateLabels(const QDate& today);
     void movePicture2(double top);

@@ -1,0 +1,30 @@
+#pragma once
+
+#include "platform/PictureCopier.h"
+
+#include <QHash>
+
+#include <xcb/xcb.h>
+
+// The pictures sit side by side in one server-side pixmap; each draw is one CopyArea into the window.
+class XcbPictureCopier : public PictureCopier
+{
+public:
+    ~XcbPictureCopier() override;
+
+    // Null when the window's visual is not one whose pixels we can write as 32-bit RGB.
+    static std::unique_ptr<XcbPictureCopier> create(xcb_connection_t* connection, QWidget* window,
+                                                    const QList<QPixmap>& pictures);
+
+    bool draw(const QPixmap& picture, const QRect& target) override;
+
+private:
+    XcbPictureCopier(xcb_connection_t* connection, QWidget* window);
+
+    xcb_connection_t* m_connection;
+    QWidget* m_window;
+    xcb_pixmap_t m_strip = XCB_NONE;
+    xcb_gcontext_t m_gc = XCB_NONE;
+    // Where each picture lies in the strip, by the picture's cache key.
+    QHash<qint64, QRect> m_places;
+};
