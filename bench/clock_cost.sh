@@ -17,7 +17,7 @@
 # QUORVINET), X11PROBE (tests/desktop/x11probe next to it), KEEP (a directory that receives the raw
 # readings and drawing times).
 #
-# One Xvfb and one openbox (scripts/desktop-rig.sh) serve every run. Each round runs every program once,
+# One Xvfb, one openbox (scripts/desktop-rig.sh) and one session bus serve every run. Each round runs every program once,
 # the order rotated from round to round so that a slow drift of the machine falls on all alike. A run:
 #   start to mapped   `x11probe first-map` listens on the root window before the program starts and
 #                     takes the wall clock when the program's window (its window manager frame) is mapped.
@@ -52,7 +52,7 @@ CLOCKS=(quorvinet xclock dclock)
 for tool in "$QUORVINET" "$QT_WINDOW" "$X11PROBE"; do
     [[ -x "$tool" ]] || { echo "clock_cost: $tool is not built" >&2; exit 2; }
 done
-for tool in xclock dclock Xvfb openbox wmctrl; do
+for tool in xclock dclock Xvfb openbox wmctrl xdotool dbus-daemon; do
     command -v "$tool" >/dev/null || { echo "clock_cost: $tool is missing" >&2; exit 2; }
 done
 [[ "$("$X11PROBE" 2>&1 || true)" == *first-map* ]] || { echo "clock_cost: $X11PROBE is too old; rebuild it" >&2; exit 2; }
@@ -62,6 +62,12 @@ rig_begin
 rig_start_x
 rig_start_wm
 XSERVER_PID=${RIG_PIDS[0]}
+# A session bus, as on any desktop: without one, Qt's tray icon has libdbus launch a bus of its own,
+# which would be timed as the clock's start.
+dbus-daemon --session --nofork --print-address=3 3>"$RIG_DIR/bus" >/dev/null 2>&1 &
+rig_track $!
+rig_wait_for 50 test -s "$RIG_DIR/bus" || { echo "clock_cost: dbus-daemon did not start" >&2; exit 2; }
+export DBUS_SESSION_BUS_ADDRESS=$(head -n1 "$RIG_DIR/bus")
 [[ "$(cat /proc/"$XSERVER_PID"/comm)" == Xvfb ]] || { echo "clock_cost: X server PID not found" >&2; exit 2; }
 RESULTS="$RIG_DIR/results"
 : >"$RESULTS"
@@ -127,6 +133,11 @@ measure() {
     if is_clock "$name"; then
         "$X11PROBE" watch-damage "$window" "$WATCH_S" >>"$RIG_DIR/damage.$name"
     fi
+    # Closed as a user would, so that the clock ends cleanly and leaves no lock behind for the next start
+    # to clear; what does not end on its own is killed.
+    local id
+    for id in $(xdotool search --pid "$pid" 2>/dev/null); do wmctrl -i -c "$id" 2>/dev/null || true; done
+    for _ in $(seq 30); do kill -0 "$pid" 2>/dev/null || break; sleep 0.1; done
     kill "$pid" 2>/dev/null || true
     wait "$pid" 2>/dev/null || true
     untrack "$pid"

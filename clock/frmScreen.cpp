@@ -4,6 +4,7 @@
 #include "clock/Module1.h"
 #include "clock/PictureBox.h"
 #include "platform/AlertSound.h"
+#include "platform/DigitTicker.h"
 #include "platform/PictureCopier.h"
 #include "platform/SettingsStore.h"
 #include "platform/SingleInstance.h"
@@ -28,6 +29,7 @@
 #include <QScreen>
 #include <QSystemTrayIcon>
 #include <QTimer>
+#include <QWindow>
 
 // Resources live in a static library; their registration has to be pulled in by name.
 static void initArtwork()
@@ -304,15 +306,32 @@ void frmScreen::Timer1_Timer()
     // Re-armed on every tick against the wall clock, so the digits change just after each real second,
     // the process sleeps in between, and a clock set back or forward is followed at the next tick.
     // Armed first, from the same reading, so that the work below does not delay the next tick, and
-    // before the minute's work, which may wait on an open message box.
-    Timer1->start(msecsToNextSecond(now.time()));
-    Label4->setText(now.toString(QStringLiteral("hh:mm:ss")));
-    PaintDigits();
+    // before the minute's work, which may wait on an open message box. Where a ticker thread draws the
+    // seconds, this thread wakes only for each new minute.
+    Timer1->start(msecsToNextTick(now.time()));
+    showTime(now);
     // Hidden, the clock can only be brought back from the tray icon: if the notification area goes
     // away meanwhile, the clock shows itself rather than stay lost until the next login.
     if (mnushow->isEnabled() && !QSystemTrayIcon::isSystemTrayAvailable())
         mnushow_Click();
     TimerClock_Timer(now);
+}
+
+int frmScreen::msecsToNextTick(const QTime& now) const
+{
+    // Where the ticker thread draws the seconds this thread wakes once a minute, except while the
+    // clock is hidden: then it looks every second whether the notification area is still there.
+    if (m_digitTicker && !mnushow->isEnabled())
+        return msecsToNextMinute(now);
+    return msecsToNextSecond(now);
+}
+
+void frmScreen::showTime(const QDateTime& now)
+{
+    Label4->setText(now.toString(QStringLiteral("hh:mm:ss")));
+    PaintDigits();
+    if (m_digitTicker)
+        m_digitTicker->redrawAll();
 }
 
 void frmScreen::PaintDigits()
@@ -331,6 +350,16 @@ void frmScreen::drawDigitsThroughServer()
     m_digitCopier = PictureCopier::forWindow(this, {Image3.begin(), Image3.end()});
     for (PictureBox* box : m_digitBoxes)
         box->drawThrough(m_digitCopier.get());
+    if (!m_digitCopier)
+        return;
+    // Cheaper still: a thread of its own draws each second, and the event loop sleeps all minute.
+    std::array<QRect, 6> boxes;
+    for (size_t i = 0; i < boxes.size(); ++i)
+        boxes[i] = m_digitBoxes[i]->geometry();
+    m_digitTicker = DigitTicker::start(this, Image3, boxes, m_time.forAnotherThread());
+    // Watched after the boxes, so this filter runs before theirs: the boxes repaint the current time.
+    if (m_digitTicker)
+        windowHandle()->installEventFilter(this);
 }
 
 void frmScreen::TimerClock_Timer(const QDateTime& now)
@@ -384,6 +413,12 @@ void frmScreen::setPanelLabelColour(QLabel* label, const QColor& colour)
 bool frmScreen::eventFilter(QObject* watched, QEvent* event)
 {
     const QEvent::Type type = event->type();
+    if (watched == windowHandle()) {
+        // The boxes hold the minute's digits; the ticker thread drew the seconds since.
+        if (type == QEvent::Expose && m_digitTicker)
+            showTime(m_time.now());
+        return false;
+    }
     if (watched == mnuProga) {
         // The face menu takes its items with the left button only; Qt's menus would take either.
         return type == QEvent::MouseButtonRelease &&
@@ -516,6 +551,14 @@ void frmScreen::showEvent(QShowEvent* event)
     // manager drops these states whenever the window is hidden.
     WindowOrdering::keepOutOfTaskbar(this);
     QWidget::showEvent(event);
+}
+
+void frmScreen::hideEvent(QHideEvent* event)
+{
+    // The tick may be a minute away; hidden, it is needed every second (see msecsToNextTick).
+    if (m_digitTicker && Timer1->isActive())
+        Timer1->start(0);
+    QWidget::hideEvent(event);
 }
 
 void frmScreen::closeEvent(QCloseEvent* event)

@@ -13,6 +13,7 @@
 
 class PictureBox;
 class PictureCopier;
+class DigitTicker;
 class QAction;
 class QCheckBox;
 class QFrame;
@@ -67,6 +68,7 @@ public:
 protected:
     void paintEvent(QPaintEvent* event) override;
     void showEvent(QShowEvent* event) override;
+    void hideEvent(QHideEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
@@ -84,6 +86,7 @@ private:
     QPixmap m_face;
     std::array<QPixmap, 10> Image3;
     std::unique_ptr<PictureCopier> m_digitCopier;
+    std::unique_ptr<DigitTicker> m_digitTicker;
 
     // The six digit boxes, left to right.
     std::array<PictureBox*, 6> m_digitBoxes{};
@@ -125,6 +128,8 @@ private:
     void buildFace();
     void buildMenus();
     void PaintDigits();
+    void showTime(const QDateTime& now);
+    int msecsToNextTick(const QTime& now) const;
     void drawDigitsThroughServer();
     void TimerClock_Timer(const QDateTime& now);
     void refreshDateLabels(const QDate& today);

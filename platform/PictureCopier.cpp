@@ -3,6 +3,7 @@
 #include "platform/XcbPictureCopier.h"
 
 #include <QGuiApplication>
+#include <QWidget>
 #include <QtGui/qguiapplication_platform.h>
 
 std::unique_ptr<PictureCopier> PictureCopier::forWindow(QWidget* window, const QList<QPixmap>& pictures)
@@ -10,5 +11,5 @@ std::unique_ptr<PictureCopier> PictureCopier::forWindow(QWidget* window, const Q
     auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
     if (!x11 || !x11->connection())
         return nullptr;
-    return XcbPictureCopier::create(x11->connection(), window, pictures);
+    return XcbPictureCopier::create(x11->connection(), static_cast<xcb_window_t>(window->winId()), pictures);
 }

@@ -25,3 +25,8 @@ QDateTime SystemTimeSource::now() const
     }
     return QDateTime::fromMSecsSinceEpoch(utc, Qt::OffsetFromUTC, m_offsetSecs);
 }
+
+std::unique_ptr<TimeSource> SystemTimeSource::forAnotherThread() const
+{
+    return std::make_unique<SystemTimeSource>(m_utcMsecs);
+}

@@ -4,6 +4,7 @@
 
 #include <functional>
 #include <limits>
+#include <memory>
 
 // Where the program learns the local date and time. Injected everywhere, so that tests can walk a
 // clock through midnights, month ends and clock changes.
@@ -12,6 +13,9 @@ class TimeSource
 public:
     virtual ~TimeSource() = default;
     virtual QDateTime now() const = 0;
+    // A source of the same time for use on another thread; null when this one cannot give it (a test's
+    // clock, which the test moves by hand).
+    virtual std::unique_ptr<TimeSource> forAnotherThread() const { return nullptr; }
 };
 
 // The system's clock and time zone. The clock asks every second, and each lookup of the local time
@@ -26,6 +30,7 @@ public:
     // utcMsecs: milliseconds since the epoch, UTC; the system clock when none is given.
     explicit SystemTimeSource(UtcMsecs utcMsecs = {});
     QDateTime now() const override;
+    std::unique_ptr<TimeSource> forAnotherThread() const override;
 
 private:
     UtcMsecs m_utcMsecs;

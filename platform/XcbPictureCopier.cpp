@@ -1,7 +1,6 @@
 #include "platform/XcbPictureCopier.h"
 
 #include <QImage>
-#include <QWidget>
 
 #include <cstdlib>
 
@@ -66,7 +65,7 @@ bool takesRgb32(xcb_connection_t* connection, const WindowFormat& format)
 
 } // namespace
 
-XcbPictureCopier::XcbPictureCopier(xcb_connection_t* connection, QWidget* window)
+XcbPictureCopier::XcbPictureCopier(xcb_connection_t* connection, xcb_window_t window)
     : m_connection(connection)
     , m_window(window)
 {}
@@ -80,12 +79,11 @@ XcbPictureCopier::~XcbPictureCopier()
     xcb_flush(m_connection);
 }
 
-std::unique_ptr<XcbPictureCopier> XcbPictureCopier::create(xcb_connection_t* connection, QWidget* window,
+std::unique_ptr<XcbPictureCopier> XcbPictureCopier::create(xcb_connection_t* connection, xcb_window_t window,
                                                            const QList<QPixmap>& pictures)
 {
     WindowFormat format;
-    if (pictures.isEmpty() || !windowFormat(connection, static_cast<xcb_window_t>(window->winId()), format) ||
-        !takesRgb32(connection, format))
+    if (pictures.isEmpty() || !windowFormat(connection, window, format) || !takesRgb32(connection, format))
         return nullptr;
 
     int width = 0;
@@ -128,10 +126,10 @@ bool XcbPictureCopier::draw(const QPixmap& picture, const QRect& target)
         return false;
     const int width = std::min(place->width(), target.width());
     const int height = std::min(place->height(), target.height());
-    xcb_copy_area(m_connection, m_strip, static_cast<xcb_drawable_t>(m_window->winId()), m_gc,
-                  static_cast<int16_t>(place->x()), static_cast<int16_t>(place->y()),
-                  static_cast<int16_t>(target.x()), static_cast<int16_t>(target.y()),
-                  static_cast<uint16_t>(width), static_cast<uint16_t>(height));
+    xcb_copy_area(m_connection, m_strip, m_window, m_gc, static_cast<int16_t>(place->x()),
+                  static_cast<int16_t>(place->y()), static_cast<int16_t>(target.x()),
+                  static_cast<int16_t>(target.y()), static_cast<uint16_t>(width),
+                  static_cast<uint16_t>(height));
     xcb_flush(m_connection);
     return true;
 }

@@ -12,17 +12,18 @@ class XcbPictureCopier : public PictureCopier
 public:
     ~XcbPictureCopier() override;
 
-    // Null when the window's visual is not one whose pixels we can write as 32-bit RGB.
-    static std::unique_ptr<XcbPictureCopier> create(xcb_connection_t* connection, QWidget* window,
+    // Null when the window's visual is not one whose pixels we can write as 32-bit RGB. The connection
+    // may be another than the toolkit's; draw() is then for the thread that owns that connection.
+    static std::unique_ptr<XcbPictureCopier> create(xcb_connection_t* connection, xcb_window_t window,
                                                     const QList<QPixmap>& pictures);
 
     bool draw(const QPixmap& picture, const QRect& target) override;
 
 private:
-    XcbPictureCopier(xcb_connection_t* connection, QWidget* window);
+    XcbPictureCopier(xcb_connection_t* connection, xcb_window_t window);
 
     xcb_connection_t* m_connection;
-    QWidget* m_window;
+    xcb_window_t m_window;
     xcb_pixmap_t m_strip = XCB_NONE;
     xcb_gcontext_t m_gc = XCB_NONE;
     // Where each picture lies in the strip, by the picture's cache key.

@@ -55,6 +55,8 @@ void TestMinuteTick::nextTickLandsOnTheNextSecond_data()
     QTest::newRow("on the second") << QTime(9, 5, 3, 0) << 0;
     QTest::newRow("mid second") << QTime(9, 5, 3, 500) << 0;
     QTest::newRow("last millisecond") << QTime(9, 5, 3, 999) << 0;
+    QTest::newRow("end of the minute") << QTime(9, 5, 59, 999) << 0;
+    QTest::newRow("end of the day") << QTime(23, 59, 59, 500) << 0;
 }
 
 void TestMinuteTick::nextTickLandsOnTheNextSecond()
@@ -64,6 +66,8 @@ void TestMinuteTick::nextTickLandsOnTheNextSecond()
     const QTime next = now.addMSecs(msecsToNextSecond(now));
     QCOMPARE(next.second(), (now.second() + 1) % 60);
     QCOMPARE(next.msec(), landsAtMsec);
+    const QTime nextMinute = now.addMSecs(msecsToNextMinute(now));
+    QCOMPARE(nextMinute, QTime((now.hour() + (now.minute() + 1) / 60) % 24, (now.minute() + 1) % 60));
 }
 
 QTEST_GUILESS_MAIN(TestMinuteTick)

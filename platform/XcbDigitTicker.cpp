@@ -1,0 +1,99 @@
+#include "platform/XcbDigitTicker.h"
+
+#include "platform/TimeSource.h"
+
+#include <QGuiApplication>
+#include <QWidget>
+#include <QtGui/qguiapplication_platform.h>
+
+#include <chrono>
+
+namespace {
+
+constexpr qint64 kMsecsPerSecond = 1000;
+
+std::array<int, 6> digitsOf(const QTime& time)
+{
+    return {time.hour() / 10,   time.hour() % 10,   time.minute() / 10,
+            time.minute() % 10, time.second() / 10, time.second() % 10};
+}
+
+} // namespace
+
+std::unique_ptr<DigitTicker> DigitTicker::start(QWidget* window, const std::array<QPixmap, 10>& digits,
+                                                const std::array<QRect, 6>& boxes,
+                                                std::unique_ptr<TimeSource> time)
+{
+    auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
+    if (!time || !x11 || !x11->connection())
+        return nullptr;
+    // The toolkit's connection belongs to its own thread; ours needs one of its own to the same server.
+    xcb_connection_t* connection = xcb_connect(nullptr, nullptr);
+    if (xcb_connection_has_error(connection)) {
+        xcb_disconnect(connection);
+        return nullptr;
+    }
+    // Also proves that this is the toolkit's server: the window is known here.
+    std::unique_ptr<XcbPictureCopier> copier = XcbPictureCopier::create(
+        connection, static_cast<xcb_window_t>(window->winId()), {digits.begin(), digits.end()});
+    if (!copier) {
+        xcb_disconnect(connection);
+        return nullptr;
+    }
+    return std::make_unique<XcbDigitTicker>(connection, std::move(copier), digits, boxes, std::move(time));
+}
+
+XcbDigitTicker::XcbDigitTicker(xcb_connection_t* connection, std::unique_ptr<XcbPictureCopier> copier,
+                               const std::array<QPixmap, 10>& digits, const std::array<QRect, 6>& boxes,
+                               std::unique_ptr<TimeSource> time)
+    : m_connection(connection)
+    , m_copier(std::move(copier))
+    , m_digits(digits)
+    , m_boxes(boxes)
+    , m_time(std::move(time))
+    , m_thread(&XcbDigitTicker::run, this)
+{}
+
+XcbDigitTicker::~XcbDigitTicker()
+{
+    {
+        std::lock_guard lock(m_mutex);
+        m_stop = true;
+    }
+    m_wake.notify_one();
+    m_thread.join();
+    m_copier.reset();
+    xcb_disconnect(m_connection);
+}
+
+void XcbDigitTicker::run()
+{
+    std::array<int, 6> shown{};
+    qint64 shownSecond = -1;
+    std::unique_lock lock(m_mutex);
+    while (!m_stop) {
+        lock.unlock();
+        const QDateTime now = m_time->now();
+        const qint64 second = now.toSecsSinceEpoch();
+        if (m_redrawAll.exchange(false)) {
+            shown.fill(-1);
+            shownSecond = -1;
+        }
+        // A wake-up a hair before the second (it cannot happen with the clocks as they are, but costs
+        // nothing to rule out) draws nothing and sleeps the rest.
+        if (second != shownSecond && !xcb_connection_has_error(m_connection)) {
+            const std::array<int, 6> digits = digitsOf(now.time());
+            for (size_t i = 0; i < digits.size(); ++i) {
+                if (digits[i] != shown[i])
+                    m_copier->draw(m_digits[digits[i]], m_boxes[i]);
+            }
+            shown = digits;
+            shownSecond = second;
+        }
+        // The reading dropped the part of its millisecond that had passed: the rest lands at or just
+        // after the next second.
+        const auto untilNextSecond = std::chrono::milliseconds(kMsecsPerSecond - now.time().msec());
+        lock.lock();
+        m_wake.wait_for(lock, untilNextSecond, [this] { return m_stop; });
+    }
+}

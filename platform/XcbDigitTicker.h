@@ -1,0 +1,36 @@
+#pragma once
+
+#include "platform/DigitTicker.h"
+#include "platform/XcbPictureCopier.h"
+
+#include <atomic>
+#include <condition_variable>
+#include <mutex>
+#include <thread>
+
+#include <xcb/xcb.h>
+
+class XcbDigitTicker : public DigitTicker
+{
+public:
+    XcbDigitTicker(xcb_connection_t* connection, std::unique_ptr<XcbPictureCopier> copier,
+                   const std::array<QPixmap, 10>& digits, const std::array<QRect, 6>& boxes,
+                   std::unique_ptr<TimeSource> time);
+    ~XcbDigitTicker() override;
+
+    void redrawAll() override { m_redrawAll = true; }
+
+private:
+    void run();
+
+    xcb_connection_t* m_connection;
+    std::unique_ptr<XcbPictureCopier> m_copier;
+    const std::array<QPixmap, 10> m_digits;
+    const std::array<QRect, 6> m_boxes;
+    std::unique_ptr<TimeSource> m_time;
+    std::atomic<bool> m_redrawAll{true};
+    std::mutex m_mutex;
+    std::condition_variable m_wake;
+    bool m_stop = false;
+    std::thread m_thread;
+};
