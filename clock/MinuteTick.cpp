@@ -17,8 +17,3 @@ int msecsToNextSecond(const QTime& now)
     // second lands at or just after the next second, never before it; any margin would only add delay.
     return 1000 - now.msec();
 }
-
-int msecsToNextMinute(const QTime& now)
-{
-    return (60 - now.second()) * 1000 - now.msec();
-}

@@ -26,6 +26,3 @@ private:
 
 // Milliseconds from now until just after the next whole wall-clock second.
 int msecsToNextSecond(const QTime& now);
-
-// Milliseconds from now until the next whole wall-clock minute.
-int msecsToNextMinute(const QTime& now);

@@ -307,23 +307,16 @@ void frmScreen::Timer1_Timer()
     // the process sleeps in between, and a clock set back or forward is followed at the next tick.
     // Armed first, from the same reading, so that the work below does not delay the next tick, and
     // before the minute's work, which may wait on an open message box. Where a ticker thread draws the
-    // seconds, this thread wakes only for each new minute.
-    Timer1->start(msecsToNextTick(now.time()));
+    // seconds it also calls this at each new minute, and the timer runs only while the clock is hidden:
+    // then this looks every second whether the notification area is still there.
+    if (!m_digitTicker || mnushow->isEnabled())
+        Timer1->start(msecsToNextSecond(now.time()));
     showTime(now);
     // Hidden, the clock can only be brought back from the tray icon: if the notification area goes
     // away meanwhile, the clock shows itself rather than stay lost until the next login.
     if (mnushow->isEnabled() && !QSystemTrayIcon::isSystemTrayAvailable())
         mnushow_Click();
     TimerClock_Timer(now);
-}
-
-int frmScreen::msecsToNextTick(const QTime& now) const
-{
-    // Where the ticker thread draws the seconds this thread wakes once a minute, except while the
-    // clock is hidden: then it looks every second whether the notification area is still there.
-    if (m_digitTicker && !mnushow->isEnabled())
-        return msecsToNextMinute(now);
-    return msecsToNextSecond(now);
 }
 
 void frmScreen::showTime(const QDateTime& now)
@@ -356,7 +349,9 @@ void frmScreen::drawDigitsThroughServer()
     std::array<QRect, 6> boxes;
     for (size_t i = 0; i < boxes.size(); ++i)
         boxes[i] = m_digitBoxes[i]->geometry();
-    m_digitTicker = DigitTicker::start(this, Image3, boxes, m_time.forAnotherThread());
+    m_digitTicker = DigitTicker::start(this, Image3, boxes, m_time.forAnotherThread(), [this] {
+        QMetaObject::invokeMethod(this, &frmScreen::Timer1_Timer, Qt::QueuedConnection);
+    });
     // Watched after the boxes, so this filter runs before theirs: the boxes repaint the current time.
     if (m_digitTicker)
         windowHandle()->installEventFilter(this);
@@ -555,8 +550,8 @@ void frmScreen::showEvent(QShowEvent* event)
 
 void frmScreen::hideEvent(QHideEvent* event)
 {
-    // The tick may be a minute away; hidden, it is needed every second (see msecsToNextTick).
-    if (m_digitTicker && Timer1->isActive())
+    // Hidden, the clock needs its own tick every second again (see Timer1_Timer).
+    if (m_digitTicker)
         Timer1->start(0);
     QWidget::hideEvent(event);
 }

@@ -129,7 +129,6 @@ private:
     void buildMenus();
     void PaintDigits();
     void showTime(const QDateTime& now);
-    int msecsToNextTick(const QTime& now) const;
     void drawDigitsThroughServer();
     void TimerClock_Timer(const QDateTime& now);
     void refreshDateLabels(const QDate& today);

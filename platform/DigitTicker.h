@@ -5,6 +5,7 @@
 #include <QRect>
 
 #include <array>
+#include <functional>
 #include <memory>
 
 class QWidget;
@@ -26,9 +27,12 @@ public:
     virtual void redrawAll() = 0;
 
     // digits: the pictures of 0 to 9. boxes: where the six digits of "hh:mm:ss" go, in window
-    // coordinates, hours first. time: the clock the thread reads, its own. Null when the window's
+    // coordinates, hours first. time: the clock the thread reads, its own. newMinute: called on the
+    // thread right after the digits of each new minute are drawn (also when the clock is set to another
+    // minute); it should hand the minute's work to the window's own thread. Null when the window's
     // platform allows no ticker.
     static std::unique_ptr<DigitTicker> start(QWidget* window, const std::array<QPixmap, 10>& digits,
                                               const std::array<QRect, 6>& boxes,
-                                              std::unique_ptr<TimeSource> time);
+                                              std::unique_ptr<TimeSource> time,
+                                              std::function<void()> newMinute);
 };

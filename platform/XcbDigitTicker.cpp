@@ -11,6 +11,7 @@
 namespace {
 
 constexpr qint64 kMsecsPerSecond = 1000;
+constexpr qint64 kSecondsPerMinute = 60;
 
 std::array<int, 6> digitsOf(const QTime& time)
 {
@@ -22,7 +23,8 @@ std::array<int, 6> digitsOf(const QTime& time)
 
 std::unique_ptr<DigitTicker> DigitTicker::start(QWidget* window, const std::array<QPixmap, 10>& digits,
                                                 const std::array<QRect, 6>& boxes,
-                                                std::unique_ptr<TimeSource> time)
+                                                std::unique_ptr<TimeSource> time,
+                                                std::function<void()> newMinute)
 {
     auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
     if (!time || !x11 || !x11->connection())
@@ -40,19 +42,23 @@ std::unique_ptr<DigitTicker> DigitTicker::start(QWidget* window, const std::arra
         xcb_disconnect(connection);
         return nullptr;
     }
-    return std::make_unique<XcbDigitTicker>(connection, std::move(copier), digits, boxes, std::move(time));
+    return std::make_unique<XcbDigitTicker>(connection, std::move(copier), digits, boxes, std::move(time),
+                                            std::move(newMinute));
 }
 
 XcbDigitTicker::XcbDigitTicker(xcb_connection_t* connection, std::unique_ptr<XcbPictureCopier> copier,
                                const std::array<QPixmap, 10>& digits, const std::array<QRect, 6>& boxes,
-                               std::unique_ptr<TimeSource> time)
+                               std::unique_ptr<TimeSource> time, std::function<void()> newMinute)
     : m_connection(connection)
     , m_copier(std::move(copier))
-    , m_digits(digits)
     , m_boxes(boxes)
     , m_time(std::move(time))
-    , m_thread(&XcbDigitTicker::run, this)
-{}
+    , m_newMinute(std::move(newMinute))
+{
+    for (size_t i = 0; i < digits.size(); ++i)
+        m_digitKeys[i] = digits[i].cacheKey();
+    m_thread = std::thread(&XcbDigitTicker::run, this);
+}
 
 XcbDigitTicker::~XcbDigitTicker()
 {
@@ -70,6 +76,8 @@ void XcbDigitTicker::run()
 {
     std::array<int, 6> shown{};
     qint64 shownSecond = -1;
+    // The minute of the first reading is the window's own first tick's.
+    qint64 minute = -1;
     std::unique_lock lock(m_mutex);
     while (!m_stop) {
         lock.unlock();
@@ -85,11 +93,16 @@ void XcbDigitTicker::run()
             const std::array<int, 6> digits = digitsOf(now.time());
             for (size_t i = 0; i < digits.size(); ++i) {
                 if (digits[i] != shown[i])
-                    m_copier->draw(m_digits[digits[i]], m_boxes[i]);
+                    m_copier->draw(m_digitKeys[digits[i]], m_boxes[i]);
             }
             shown = digits;
             shownSecond = second;
         }
+        // Read from the wall clock every second, so a minute reached by setting the clock counts too.
+        const qint64 localMinute = (second + now.offsetFromUtc()) / kSecondsPerMinute;
+        if (minute != -1 && localMinute != minute && m_newMinute)
+            m_newMinute();
+        minute = localMinute;
         // The reading dropped the part of its millisecond that had passed: the rest lands at or just
         // after the next second.
         const auto untilNextSecond = std::chrono::milliseconds(kMsecsPerSecond - now.time().msec());

@@ -15,7 +15,7 @@ class XcbDigitTicker : public DigitTicker
 public:
     XcbDigitTicker(xcb_connection_t* connection, std::unique_ptr<XcbPictureCopier> copier,
                    const std::array<QPixmap, 10>& digits, const std::array<QRect, 6>& boxes,
-                   std::unique_ptr<TimeSource> time);
+                   std::unique_ptr<TimeSource> time, std::function<void()> newMinute);
     ~XcbDigitTicker() override;
 
     void redrawAll() override { m_redrawAll = true; }
@@ -25,9 +25,10 @@ private:
 
     xcb_connection_t* m_connection;
     std::unique_ptr<XcbPictureCopier> m_copier;
-    const std::array<QPixmap, 10> m_digits;
+    std::array<qint64, 10> m_digitKeys{};
     const std::array<QRect, 6> m_boxes;
     std::unique_ptr<TimeSource> m_time;
+    std::function<void()> m_newMinute;
     std::atomic<bool> m_redrawAll{true};
     std::mutex m_mutex;
     std::condition_variable m_wake;

@@ -121,7 +121,12 @@ std::unique_ptr<XcbPictureCopier> XcbPictureCopier::create(xcb_connection_t* con
 
 bool XcbPictureCopier::draw(const QPixmap& picture, const QRect& target)
 {
-    const auto place = m_places.constFind(picture.cacheKey());
+    return draw(picture.cacheKey(), target);
+}
+
+bool XcbPictureCopier::draw(qint64 pictureKey, const QRect& target)
+{
+    const auto place = m_places.constFind(pictureKey);
     if (place == m_places.cend())
         return false;
     const int width = std::min(place->width(), target.width());

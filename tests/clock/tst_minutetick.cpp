@@ -66,8 +66,6 @@ void TestMinuteTick::nextTickLandsOnTheNextSecond()
     const QTime next = now.addMSecs(msecsToNextSecond(now));
     QCOMPARE(next.second(), (now.second() + 1) % 60);
     QCOMPARE(next.msec(), landsAtMsec);
-    const QTime nextMinute = now.addMSecs(msecsToNextMinute(now));
-    QCOMPARE(nextMinute, QTime((now.hour() + (now.minute() + 1) / 60) % 24, (now.minute() + 1) % 60));
 }
 
 QTEST_GUILESS_MAIN(TestMinuteTick)

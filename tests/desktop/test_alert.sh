@@ -2,7 +2,8 @@
 # A stored event falls due while the real program runs: the box with the designed caption appears
 # above the desktop and the chime reaches the audio server; without an audio server the box still
 # appears at once. The sound libraries are loaded only for the chime and let go again afterwards, and
-# nothing is printed either way.
+# nothing is printed either way. A clock set forward into the last seconds of the event's minute still
+# announces it.
 source "$(dirname "$0")/lib.sh"
 
 CAPTION='Hey, sclerotic! :-)'
@@ -64,5 +65,20 @@ check "without an audio server the box still appears" wait_for_box
 check "and the clock is still running" kill -0 "$CLOCK_PID"
 sleep 1
 check "without an audio server the program printed nothing" test ! -s "$RIG_DIR/clock.log"
+kill "$CLOCK_PID"
+wait_exit "$CLOCK_PID" 50 || true
+
+# The system clock is set while the program runs: libfaketime reads the offset from a file each time.
+FAKE_OFFSET="$RIG_DIR/faketime"
+set_clock() { echo "+$(($(date -d "$1" +%s) - $(date +%s)))" >"$FAKE_OFFSET"; }
+set_clock '2026-12-14 07:29:10'
+write_conf '[Alarms]' '0=07:30Y010 Wake up, <b>now</b>!'
+start_clock env NO_FAKE_STAT=1 DONT_FAKE_MONOTONIC=1 FAKETIME_TIMESTAMP_FILE="$FAKE_OFFSET" FAKETIME_NO_CACHE=1 \
+    LD_PRELOAD="$FAKETIME_LIB"
+clock_window >/dev/null || { echo "FAIL - the clock window did not appear"; exit 1; }
+sleep 1.5
+check "at 07:29 nothing is announced" test -z "$(shown_box)"
+set_clock '2026-12-14 07:30:57'
+check "set forward to 07:30:57, the event is announced within its minute" poll 25 shown_box
 
 finish
