@@ -6,12 +6,19 @@
 #include <QWidget>
 #include <QtGui/qguiapplication_platform.h>
 
-#include <chrono>
+#include <cerrno>
+
+#include <poll.h>
+#include <sys/eventfd.h>
+#include <sys/prctl.h>
+#include <unistd.h>
 
 namespace {
 
 constexpr qint64 kMsecsPerSecond = 1000;
 constexpr qint64 kSecondsPerMinute = 60;
+constexpr qint64 kNsecsPerMsec = 1000 * 1000;
+constexpr timespec kOneSecond{1, 0};
 
 std::array<int, 6> digitsOf(const QTime& time)
 {
@@ -54,6 +61,7 @@ XcbDigitTicker::XcbDigitTicker(xcb_connection_t* connection, std::unique_ptr<Xcb
     , m_boxes(boxes)
     , m_time(std::move(time))
     , m_newMinute(std::move(newMinute))
+    , m_stop(eventfd(0, EFD_CLOEXEC))
 {
     for (size_t i = 0; i < digits.size(); ++i)
         m_digitKeys[i] = digits[i].cacheKey();
@@ -62,25 +70,24 @@ XcbDigitTicker::XcbDigitTicker(xcb_connection_t* connection, std::unique_ptr<Xcb
 
 XcbDigitTicker::~XcbDigitTicker()
 {
-    {
-        std::lock_guard lock(m_mutex);
-        m_stop = true;
-    }
-    m_wake.notify_one();
+    const uint64_t one = 1;
+    [[maybe_unused]] const ssize_t written = write(m_stop, &one, sizeof one);
     m_thread.join();
+    close(m_stop);
     m_copier.reset();
     xcb_disconnect(m_connection);
 }
 
 void XcbDigitTicker::run()
 {
+    // The kernel may otherwise let the wake-up slip by up to 50 microseconds to batch it with others.
+    prctl(PR_SET_TIMERSLACK, 1UL, 0UL, 0UL, 0UL);
     std::array<int, 6> shown{};
     qint64 shownSecond = -1;
     // The minute of the first reading is the window's own first tick's.
     qint64 minute = -1;
-    std::unique_lock lock(m_mutex);
-    while (!m_stop) {
-        lock.unlock();
+    pollfd stop{m_stop, POLLIN, 0};
+    for (;;) {
         const QDateTime now = m_time->now();
         const qint64 second = now.toSecsSinceEpoch();
         if (m_redrawAll.exchange(false)) {
@@ -93,8 +100,9 @@ void XcbDigitTicker::run()
             const std::array<int, 6> digits = digitsOf(now.time());
             for (size_t i = 0; i < digits.size(); ++i) {
                 if (digits[i] != shown[i])
-                    m_copier->draw(m_digitKeys[digits[i]], m_boxes[i]);
+                    m_copier->queueDraw(m_digitKeys[digits[i]], m_boxes[i]);
             }
+            xcb_flush(m_connection);
             shown = digits;
             shownSecond = second;
         }
@@ -104,9 +112,12 @@ void XcbDigitTicker::run()
             m_newMinute();
         minute = localMinute;
         // The reading dropped the part of its millisecond that had passed: the rest lands at or just
-        // after the next second.
-        const auto untilNextSecond = std::chrono::milliseconds(kMsecsPerSecond - now.time().msec());
-        lock.lock();
-        m_wake.wait_for(lock, untilNextSecond, [this] { return m_stop; });
+        // after the next second. One system call sleeps and also hears the request to stop.
+        const qint64 untilNextSecond = kMsecsPerSecond - now.time().msec();
+        const timespec timeout{0, static_cast<long>(untilNextSecond * kNsecsPerMsec)};
+        const int ready =
+            ppoll(&stop, 1, untilNextSecond == kMsecsPerSecond ? &kOneSecond : &timeout, nullptr);
+        if (ready > 0 || (ready < 0 && errno != EINTR))
+            break;
     }
 }

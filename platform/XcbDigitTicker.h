@@ -4,8 +4,6 @@
 #include "platform/XcbPictureCopier.h"
 
 #include <atomic>
-#include <condition_variable>
-#include <mutex>
 #include <thread>
 
 #include <xcb/xcb.h>
@@ -30,8 +28,6 @@ private:
     std::unique_ptr<TimeSource> m_time;
     std::function<void()> m_newMinute;
     std::atomic<bool> m_redrawAll{true};
-    std::mutex m_mutex;
-    std::condition_variable m_wake;
-    bool m_stop = false;
+    int m_stop; // an event counter: written once, it ends the thread's sleep and the thread
     std::thread m_thread;
 };

@@ -121,10 +121,13 @@ std::unique_ptr<XcbPictureCopier> XcbPictureCopier::create(xcb_connection_t* con
 
 bool XcbPictureCopier::draw(const QPixmap& picture, const QRect& target)
 {
-    return draw(picture.cacheKey(), target);
+    if (!queueDraw(picture.cacheKey(), target))
+        return false;
+    xcb_flush(m_connection);
+    return true;
 }
 
-bool XcbPictureCopier::draw(qint64 pictureKey, const QRect& target)
+bool XcbPictureCopier::queueDraw(qint64 pictureKey, const QRect& target)
 {
     const auto place = m_places.constFind(pictureKey);
     if (place == m_places.cend())
@@ -135,6 +138,5 @@ bool XcbPictureCopier::draw(qint64 pictureKey, const QRect& target)
                   static_cast<int16_t>(place->y()), static_cast<int16_t>(target.x()),
                   static_cast<int16_t>(target.y()), static_cast<uint16_t>(width),
                   static_cast<uint16_t>(height));
-    xcb_flush(m_connection);
     return true;
 }

@@ -18,8 +18,9 @@ public:
                                                     const QList<QPixmap>& pictures);
 
     bool draw(const QPixmap& picture, const QRect& target) override;
-    // The same by the picture's cache key, which another thread can hold without sharing the picture.
-    bool draw(qint64 pictureKey, const QRect& target);
+    // The same by the picture's cache key, which another thread can hold without sharing the picture,
+    // left in the connection's buffer: several copies go out together at the caller's xcb_flush().
+    bool queueDraw(qint64 pictureKey, const QRect& target);
 
 private:
     XcbPictureCopier(xcb_connection_t* connection, xcb_window_t window);
