@@ -7,6 +7,7 @@
 #include <QtGui/qguiapplication_platform.h>
 
 #include <cerrno>
+#include <cstdlib>
 
 #include <poll.h>
 #include <sys/eventfd.h>
@@ -108,8 +109,14 @@ void XcbDigitTicker::run()
         }
         // Read from the wall clock every second, so a minute reached by setting the clock counts too.
         const qint64 localMinute = (second + now.offsetFromUtc()) / kSecondsPerMinute;
-        if (minute != -1 && localMinute != minute && m_newMinute)
-            m_newMinute();
+        if (minute != -1 && localMinute != minute) {
+            if (m_newMinute)
+                m_newMinute();
+            // Nothing is asked of the server, but an error (a window that has gone) would come back
+            // and sit unread in the connection; cleared once a minute.
+            while (xcb_generic_event_t* event = xcb_poll_for_event(m_connection))
+                std::free(event);
+        }
         minute = localMinute;
         // The reading dropped the part of its millisecond that had passed: the rest lands at or just
         // after the next second. One system call sleeps and also hears the request to stop.
