@@ -13,8 +13,7 @@ MinuteTick::Step MinuteTick::check(const QTime& now)
 
 int msecsToNextSecond(const QTime& now)
 {
-    // A millisecond late rather than early: a timer that fires a little early would find the old
-    // second still showing. The dropped part of the current millisecond adds to the margin.
-    constexpr int kMargin = 1;
-    return 1000 - now.msec() + kMargin;
+    // The reading dropped the part of its millisecond that had already passed, so the full rest of the
+    // second lands at or just after the next second, never before it; any margin would only add delay.
+    return 1000 - now.msec();
 }

@@ -1,7 +1,10 @@
 #include "clock/PictureBox.h"
 
+#include "platform/PictureCopier.h"
+
 #include <QMouseEvent>
 #include <QPainter>
+#include <QWindow>
 
 PictureBox::PictureBox(QColor background, QWidget* parent)
     : QWidget(parent)
@@ -12,11 +15,36 @@ PictureBox::PictureBox(QColor background, QWidget* parent)
 
 void PictureBox::setPicture(const QPixmap& picture)
 {
-    // Only a digit that changed costs a repaint: usually one box a second.
+    // Only a digit that changed costs anything: usually one box a second.
     if (picture.cacheKey() == m_picture.cacheKey())
         return;
     m_picture = picture;
+    if (m_copier && isVisible() && m_copier->draw(picture, QRect(mapTo(window(), QPoint()), size()))) {
+        m_paintedPictureOld = true;
+        return;
+    }
     update();
+}
+
+void PictureBox::drawThrough(PictureCopier* copier)
+{
+    QWindow* handle = window()->windowHandle();
+    if (handle)
+        handle->removeEventFilter(this);
+    m_copier = copier;
+    if (m_copier && handle)
+        handle->installEventFilter(this);
+    if (m_paintedPictureOld)
+        update();
+}
+
+bool PictureBox::eventFilter(QObject* watched, QEvent* event)
+{
+    // Marked dirty before the toolkit handles the expose, so that it paints the box afresh rather than
+    // putting back the stale image of it.
+    if (event->type() == QEvent::Expose && m_paintedPictureOld)
+        update();
+    return QWidget::eventFilter(watched, event);
 }
 
 void PictureBox::paintEvent(QPaintEvent*)
@@ -24,6 +52,7 @@ void PictureBox::paintEvent(QPaintEvent*)
     QPainter painter(this);
     painter.fillRect(rect(), m_background);
     painter.drawPixmap(0, 0, m_picture);
+    m_paintedPictureOld = false;
 }
 
 void PictureBox::mousePressEvent(QMouseEvent* event)

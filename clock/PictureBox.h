@@ -3,6 +3,8 @@
 #include <QPixmap>
 #include <QWidget>
 
+class PictureCopier;
+
 // A box that shows one picture at its top-left corner, at the picture's own size, over a solid
 // background. Like every picture box of the face it takes the mouse presses that land on it, so a
 // press on the digits neither drags the window nor opens a menu.
@@ -15,12 +17,20 @@ public:
     void setPicture(const QPixmap& picture);
     const QPixmap& picture() const { return m_picture; }
 
+    // From now on a new picture that the copier holds is copied straight onto the screen instead of
+    // being painted; the box paints it when the window is next exposed. Null goes back to painting.
+    void drawThrough(PictureCopier* copier);
+
 protected:
     void paintEvent(QPaintEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     QColor m_background;
     QPixmap m_picture;
+    PictureCopier* m_copier = nullptr;
+    // The window's image, which the toolkit puts back on an expose, still shows an older picture.
+    bool m_paintedPictureOld = false;
 };

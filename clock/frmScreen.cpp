@@ -5,6 +5,8 @@
 #include "clock/PictureBox.h"
 #include "clock/SlidingPanel.h"
 #include "platform/AlertSound.h"
+#include "platform/DigitTicker.h"
+#include "platform/PictureCopier.h"
 #include "platform/SettingsStore.h"
 #include "platform/SingleInstance.h"
 #include "platform/TimeSource.h"
@@ -29,6 +31,7 @@
 #include <QScreen>
 #include <QSystemTrayIcon>
 #include <QTimer>
+#include <QWindow>
 
 // Resources live in a static library; their registration has to be pulled in by name.
 static void initArtwork()
@@ -168,6 +171,9 @@ void frmScreen::buildFace()
 
     // Text carriers below the face, outside the window's visible rectangle.
     Label4 = carrier(this, "Label4", 2040, 9000, 2775, 735);
+    // Never seen (it lies outside the outline), and hidden so that the new text each second neither
+    // asks for a repaint nor posts its parent a layout request.
+    Label4->hide();
     Label9 = carrier(this, "Label9", 1320, 6960, 1695, 975);
     Label10 = carrier(this, "Label10", 2400, 7320, 1695, 975);
     lblDate = carrier(this, "lblDate", 1440, 7200, 1215, 495);
@@ -232,7 +238,9 @@ bool frmScreen::Form_Load(SingleInstance& instance)
 
     mnushow->setEnabled(false);
 
-    m_face = QPixmap::fromImage(Image2);
+    // The face is needed only as the pixmap that paints it.
+    m_face = QPixmap::fromImage(std::move(Image2));
+    Image2 = QImage();
     update();
 
     const QDate today = m_time.now().date();
@@ -240,6 +248,7 @@ bool frmScreen::Form_Load(SingleInstance& instance)
     Label10->setText(QString::number(today.day()));
 
     ShapeClockWindow(*this, Image1);
+    Image1 = QImage();
 
     createTrayIcon();
 
@@ -259,6 +268,7 @@ bool frmScreen::Form_Load(SingleInstance& instance)
 
     loadAlarmTable();
 
+    drawDigitsThroughServer();
     Timer1->start(0);
     return true;
 }
@@ -300,17 +310,28 @@ void frmScreen::Label3_Click()
 void frmScreen::Timer1_Timer()
 {
     const QDateTime now = m_time.now();
-    Label4->setText(now.toString(QStringLiteral("hh:mm:ss")));
-    PaintDigits();
     // Re-armed on every tick against the wall clock, so the digits change just after each real second,
     // the process sleeps in between, and a clock set back or forward is followed at the next tick.
-    // Armed before the minute's work, which may wait on an open message box.
-    Timer1->start(msecsToNextSecond(m_time.now().time()));
+    // Armed first, from the same reading, so that the work below does not delay the next tick, and
+    // before the minute's work, which may wait on an open message box. Where a ticker thread draws the
+    // seconds it also calls this at each new minute, and the timer runs only while the clock is hidden:
+    // then this looks every second whether the notification area is still there.
+    if (!m_digitTicker || mnushow->isEnabled())
+        Timer1->start(msecsToNextSecond(now.time()));
+    showTime(now);
     // Hidden, the clock can only be brought back from the tray icon: if the notification area goes
     // away meanwhile, the clock shows itself rather than stay lost until the next login.
     if (mnushow->isEnabled() && !QSystemTrayIcon::isSystemTrayAvailable())
         mnushow_Click();
     TimerClock_Timer(now);
+}
+
+void frmScreen::showTime(const QDateTime& now)
+{
+    Label4->setText(now.toString(QStringLiteral("hh:mm:ss")));
+    PaintDigits();
+    if (m_digitTicker)
+        m_digitTicker->redrawAll();
 }
 
 void frmScreen::PaintDigits()
@@ -320,6 +341,27 @@ void frmScreen::PaintDigits()
         const int digit = text.at(kDigitChars[i]).digitValue();
         m_digitBoxes[i]->setPicture(Image3[digit]);
     }
+}
+
+void frmScreen::drawDigitsThroughServer()
+{
+    // Where the display server can hold the ten digits, a new digit is one copy inside the server
+    // instead of a repaint sent from here.
+    m_digitCopier = PictureCopier::forWindow(this, {Image3.begin(), Image3.end()});
+    for (PictureBox* box : m_digitBoxes)
+        box->drawThrough(m_digitCopier.get());
+    if (!m_digitCopier)
+        return;
+    // Cheaper still: a thread of its own draws each second, and the event loop sleeps all minute.
+    std::array<QRect, 6> boxes;
+    for (size_t i = 0; i < boxes.size(); ++i)
+        boxes[i] = m_digitBoxes[i]->geometry();
+    m_digitTicker = DigitTicker::start(this, Image3, boxes, m_time.forAnotherThread(), [this] {
+        QMetaObject::invokeMethod(this, &frmScreen::Timer1_Timer, Qt::QueuedConnection);
+    });
+    // Watched after the boxes, so this filter runs before theirs: the boxes repaint the current time.
+    if (m_digitTicker)
+        windowHandle()->installEventFilter(this);
 }
 
 void frmScreen::TimerClock_Timer(const QDateTime& now)
@@ -373,6 +415,12 @@ void frmScreen::setPanelLabelColour(QLabel* label, const QColor& colour)
 bool frmScreen::eventFilter(QObject* watched, QEvent* event)
 {
     const QEvent::Type type = event->type();
+    if (watched == windowHandle()) {
+        // The boxes hold the minute's digits; the ticker thread drew the seconds since.
+        if (type == QEvent::Expose && m_digitTicker)
+            showTime(m_time.now());
+        return false;
+    }
     if (watched == mnuProga) {
         // The face menu takes its items with the left button only; Qt's menus would take either.
         return type == QEvent::MouseButtonRelease &&
@@ -527,6 +575,14 @@ void frmScreen::showEvent(QShowEvent* event)
     // manager drops these states whenever the window is hidden.
     WindowOrdering::keepOutOfTaskbar(this);
     QWidget::showEvent(event);
+}
+
+void frmScreen::hideEvent(QHideEvent* event)
+{
+    // Hidden, the clock needs its own tick every second again (see Timer1_Timer).
+    if (m_digitTicker)
+        Timer1->start(0);
+    QWidget::hideEvent(event);
 }
 
 void frmScreen::closeEvent(QCloseEvent* event)

@@ -12,6 +12,8 @@
 #include <memory>
 
 class PictureBox;
+class PictureCopier;
+class DigitTicker;
 class QAction;
 class QCheckBox;
 class QFrame;
@@ -64,8 +66,6 @@ public:
     // The panel's top edge in twips, as the slide moves it.
     double picture2Top() const { return m_picture2Top; }
     const QPixmap& digitPicture(int digit) const { return Image3[digit]; }
-    const QImage& maskPicture() const { return Image1; }
-    const QImage& facePicture() const { return Image2; }
     ModuleAlarms& alarms() { return m_alarms; }
     // The list window of events, once it has been opened.
     frmAlarms* alarmsWindow() const { return m_frmAlarms; }
@@ -76,6 +76,7 @@ public:
 protected:
     void paintEvent(QPaintEvent* event) override;
     void showEvent(QShowEvent* event) override;
+    void hideEvent(QHideEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
@@ -92,6 +93,8 @@ private:
     QImage Image2;
     QPixmap m_face;
     std::array<QPixmap, 10> Image3;
+    std::unique_ptr<PictureCopier> m_digitCopier;
+    std::unique_ptr<DigitTicker> m_digitTicker;
 
     // The six digit boxes, left to right.
     std::array<PictureBox*, 6> m_digitBoxes{};
@@ -136,6 +139,8 @@ private:
     void buildFace();
     void buildMenus();
     void PaintDigits();
+    void showTime(const QDateTime& now);
+    void drawDigitsThroughServer();
     void TimerClock_Timer(const QDateTime& now);
     void refreshDateLabels(const QDate& today);
     void movePicture2(double top);

@@ -1,8 +1,10 @@
 #pragma once
 
+#include <QString>
+
 #include <memory>
 
-class QSoundEffect;
+class QProcess;
 
 // The short chime that goes with an announcement.
 class AlertSound
@@ -13,16 +15,22 @@ public:
     virtual void play() = 0;
 };
 
-// The built-in chime, played through the user's audio server. Without an audio device it stays
-// silent: Qt's sound effect would otherwise wait for ever on a stream that never starts.
+// The built-in chime, played through the user's sound server by the small helper program
+// quorvinet-chime (beside the clock, or in libexec/quorvinet once installed), one run for each chime: the
+// sound server's libraries and threads would otherwise stay in the clock for good after the first chime.
+// Without a sound server, or without the helper, the chime stays silent and nothing is printed: the
+// announcement's box is what matters.
 class BuiltInAlertSound : public AlertSound
 {
 public:
-    BuiltInAlertSound();
+    // helper: the program that plays; the installed or built quorvinet-chime when empty.
+    explicit BuiltInAlertSound(QString helper = {});
     ~BuiltInAlertSound() override;
     void play() override;
 
 private:
-    // Made on the first announcement, so a clock that never rings never talks to the audio server.
-    std::unique_ptr<QSoundEffect> m_effect;
+    void stop();
+
+    QString m_helper;
+    std::unique_ptr<QProcess> m_playing;
 };

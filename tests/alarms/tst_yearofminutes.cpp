@@ -334,9 +334,9 @@ void TestYearOfMinutes::wallClockJumps()
         }
 
         // What the digits show: after the first tick and the first one after the jump, every tick
-        // shows the next second within a millisecond of it coming.
+        // comes on its second (a reading drops the part of the millisecond already passed).
         if (onTime) {
-            QCOMPARE(now.time().msec(), 1);
+            QCOMPARE(now.time().msec(), 0);
             if (previous.isValid())
                 QCOMPARE(previous.msecsTo(now), 1000);
             previous = now;
@@ -349,7 +349,7 @@ void TestYearOfMinutes::wallClockJumps()
             next = next.addSecs(jumpSecs);
             // The first tick after the jump shows the new time, at most a second late.
             QVERIFY(next >= landed);
-            QVERIFY(landed.msecsTo(next) <= 1001);
+            QVERIFY(landed.msecsTo(next) <= 1000);
             jumped = true;
             onTime = false;
             previous = QDateTime();

@@ -129,7 +129,7 @@ void TestFrmScreen::firstRunUsesDefaultsAndWritesNothing()
     QCOMPARE(f.screen.size(), QSize(300, 261));
     QCOMPARE(f.screen.pos(), QPoint(34, 26)); // 512 and 384 twips
     QVERIFY(!f.screen.mask().isEmpty());
-    QCOMPARE(f.screen.mask(), RegionFromPicture(f.screen.maskPicture(), qRgb(255, 255, 255)));
+    QCOMPARE(f.screen.mask(), RegionFromPicture(QImage(QStringLiteral(":/mask.png")), qRgb(255, 255, 255)));
     QVERIFY(!WindowOrdering::isTopMost(&f.screen));
     QVERIFY(!f.child<QCheckBox>("Check1")->isChecked());
     QVERIFY(!f.child<QAction>("mnushow")->isEnabled());

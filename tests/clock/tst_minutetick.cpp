@@ -11,8 +11,8 @@ class TestMinuteTick : public QObject
 private slots:
     void actsOncePerMinuteText_data();
     void actsOncePerMinuteText();
-    void nextTickLandsJustAfterTheSecond_data();
-    void nextTickLandsJustAfterTheSecond();
+    void nextTickLandsOnTheNextSecond_data();
+    void nextTickLandsOnTheNextSecond();
 };
 
 void TestMinuteTick::actsOncePerMinuteText_data()
@@ -48,16 +48,18 @@ void TestMinuteTick::actsOncePerMinuteText()
     }
 }
 
-void TestMinuteTick::nextTickLandsJustAfterTheSecond_data()
+void TestMinuteTick::nextTickLandsOnTheNextSecond_data()
 {
     QTest::addColumn<QTime>("now");
     QTest::addColumn<int>("landsAtMsec");
-    QTest::newRow("on the second") << QTime(9, 5, 3, 0) << 1;
-    QTest::newRow("mid second") << QTime(9, 5, 3, 500) << 1;
-    QTest::newRow("fired a little early") << QTime(9, 5, 3, 999) << 1;
+    QTest::newRow("on the second") << QTime(9, 5, 3, 0) << 0;
+    QTest::newRow("mid second") << QTime(9, 5, 3, 500) << 0;
+    QTest::newRow("last millisecond") << QTime(9, 5, 3, 999) << 0;
+    QTest::newRow("end of the minute") << QTime(9, 5, 59, 999) << 0;
+    QTest::newRow("end of the day") << QTime(23, 59, 59, 500) << 0;
 }
 
-void TestMinuteTick::nextTickLandsJustAfterTheSecond()
+void TestMinuteTick::nextTickLandsOnTheNextSecond()
 {
     QFETCH(QTime, now);
     QFETCH(int, landsAtMsec);

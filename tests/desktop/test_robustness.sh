@@ -66,8 +66,12 @@ start_clock_before_event
 WID=$(clock_window) || { echo "FAIL - the clock window did not appear"; exit 1; }
 BOX=$(poll 150 shown_box) || BOX=""
 check "the first box appears" test -n "$BOX"
-clock_is_audio_client() { pactl list clients 2>/dev/null | grep -q "application.process.id = \"$CLOCK_PID\""; }
-check "the clock has become a client of the audio server" poll 20 clock_is_audio_client
+# The chime is played by a helper of its own, so the clock keeps no connection that could hang on a
+# stopped server.
+clock_holds_no_audio_connection() {
+    pactl info >/dev/null && ! pactl list clients | grep -q "application.process.id = \"$CLOCK_PID\""
+}
+check "the clock itself keeps no connection to the audio server" clock_holds_no_audio_connection
 kill "$PULSE_PID"
 wait_exit "$PULSE_PID" 50 || true
 [[ -n "$BOX" ]] && xdotool windowactivate --sync "$BOX" key Return

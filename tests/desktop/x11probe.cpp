@@ -2,6 +2,9 @@
 //   x11probe selection-owner NAME        prints the owner window of selection NAME; fails when none
 //   x11probe watch-damage WINDOW SECONDS  for SECONDS, prints one line per drawing into WINDOW or any of
 //                                        its subwindows: "WALLCLOCK_S.US X Y WIDTH HEIGHT"
+//   x11probe first-map SECONDS            prints "ready" once it listens, then the wall clock at which
+//                                        the next top-level window (or its window manager's frame) is
+//                                        mapped: "WALLCLOCK_S.US WINDOW"; fails when none is in SECONDS
 #include <poll.h>
 #include <xcb/damage.h>
 #include <xcb/xcb.h>
@@ -111,10 +114,50 @@ int watchDamage(xcb_connection_t* connection, xcb_window_t window, double second
     return 0;
 }
 
+void printWallClock()
+{
+    timespec now{};
+    clock_gettime(CLOCK_REALTIME, &now);
+    std::printf("%lld.%06ld", static_cast<long long>(now.tv_sec), now.tv_nsec / 1000);
+}
+
+int firstMap(xcb_connection_t* connection, double seconds)
+{
+    const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(connection)).data->root;
+    const uint32_t mask = XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY;
+    xcb_change_window_attributes(connection, root, XCB_CW_EVENT_MASK, &mask);
+    // Listening for certain once the server has answered a request sent after the selection.
+    std::free(xcb_get_input_focus_reply(connection, xcb_get_input_focus(connection), nullptr));
+    std::printf("ready\n");
+    std::fflush(stdout);
+    const double end = monotonicSeconds() + seconds;
+    pollfd fd{xcb_get_file_descriptor(connection), POLLIN, 0};
+    for (;;) {
+        while (xcb_generic_event_t* event = xcb_poll_for_event(connection)) {
+            const bool mapped = (event->response_type & 0x7f) == XCB_MAP_NOTIFY &&
+                                reinterpret_cast<const xcb_map_notify_event_t*>(event)->event == root;
+            const xcb_window_t window = reinterpret_cast<const xcb_map_notify_event_t*>(event)->window;
+            std::free(event);
+            if (mapped) {
+                printWallClock();
+                std::printf(" 0x%x\n", window);
+                return 0;
+            }
+        }
+        if (xcb_connection_has_error(connection))
+            return 1;
+        const double left = end - monotonicSeconds();
+        if (left <= 0)
+            return 1;
+        poll(&fd, 1, static_cast<int>(left * 1000) + 1);
+    }
+}
+
 int usage()
 {
     std::fprintf(stderr, "usage: x11probe selection-owner NAME\n"
-                         "       x11probe watch-damage WINDOW SECONDS\n");
+                         "       x11probe watch-damage WINDOW SECONDS\n"
+                         "       x11probe first-map SECONDS\n");
     return 2;
 }
 
@@ -126,7 +169,8 @@ int main(int argc, char* argv[])
         return usage();
     const bool owner = argc == 3 && std::strcmp(argv[1], "selection-owner") == 0;
     const bool damage = argc == 4 && std::strcmp(argv[1], "watch-damage") == 0;
-    if (!owner && !damage)
+    const bool map = argc == 3 && std::strcmp(argv[1], "first-map") == 0;
+    if (!owner && !damage && !map)
         return usage();
 
     xcb_connection_t* connection = xcb_connect(nullptr, nullptr);
@@ -135,6 +179,8 @@ int main(int argc, char* argv[])
     int status = 2;
     if (owner) {
         status = selectionOwner(connection, argv[2]);
+    } else if (map) {
+        status = firstMap(connection, std::strtod(argv[2], nullptr));
     } else {
         char* rest = nullptr;
         const unsigned long window = std::strtoul(argv[2], &rest, 0);

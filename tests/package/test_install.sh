@@ -31,6 +31,7 @@ check() {
 ICON_SIZES=(16 22 24 32 48 64 128 256)
 expected_files() {
     echo bin/quorvinet
+    echo libexec/quorvinet/quorvinet-chime
     echo share/applications/quorvinet.desktop
     echo share/quorvinet/autostart/quorvinet.desktop
     for size in "${ICON_SIZES[@]}"; do echo "share/icons/hicolor/${size}x${size}/apps/quorvinet.png"; done
@@ -77,8 +78,8 @@ difference=$( (compare -metric RMSE "$rendered" "$PREFIX/share/icons/hicolor/32x
 check "the scalable icon matches the drawn one (RMSE ${difference:-?} of full scale)" \
     awk -v d="${difference:-1}" 'BEGIN {exit !(d < 0.05)}'
 
-check "every library of the installed program is found" \
-    bash -c "! ldd '$PREFIX/bin/quorvinet' | grep -q 'not found'"
+check "every library of the installed program and its chime player is found" \
+    bash -c "! ldd '$PREFIX/bin/quorvinet' '$PREFIX/libexec/quorvinet/quorvinet-chime' | grep -q 'not found'"
 
 # The installed program starts on its own (no display needed on the offscreen platform) and keeps
 # running until it is stopped.
