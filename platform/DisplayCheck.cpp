@@ -54,8 +54,7 @@ QString displayProblem(int argc, char* argv[])
         return {};
     const QString display = x11DisplayName(arguments, qEnvironmentVariable("DISPLAY"));
     if (display.isEmpty())
-        return QStringLiteral(
-            "no display to show the clock on: DISPLAY is not set, and neither is WAYLAND_DISPLAY");
+        return QStringLiteral("no X display to show the clock on: DISPLAY is not set");
     if (!opens(display))
         return QStringLiteral(
                    "cannot open the X display \"%1\": is the X server running, and may this user use it?")

@@ -50,6 +50,7 @@ one_line_naming() {
 # status  what it names  environment... -- arguments...
 cases=(
     "1|DISPLAY is not set|--"
+    "1|DISPLAY is not set|QT_QPA_PLATFORM=xcb|WAYLAND_DISPLAY=wayland-$unused|--"
     "1|\":$unused\"|DISPLAY=:$unused|--"
     "1|\":$unused\"|--|-display|:$unused"
     "1|\":$unused\"|QT_QPA_PLATFORM=xcb|WAYLAND_DISPLAY=wayland-$unused|DISPLAY=:$unused|--"
