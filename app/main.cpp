@@ -1,4 +1,5 @@
 #include "clock/frmScreen.h"
+#include "platform/DisplayCheck.h"
 #include "platform/FileSettingsStore.h"
 #include "platform/MessageBox.h"
 #include "platform/SingleInstance.h"
@@ -9,6 +10,7 @@
 #include <QTimer>
 
 #include <cstdio>
+#include <cstdlib>
 
 int main(int argc, char* argv[])
 {
@@ -16,6 +18,10 @@ int main(int argc, char* argv[])
     // which wakes the clock three times a second instead of once; its few pixels go faster plain.
     if (!qEnvironmentVariableIsSet("QT_XCB_NO_MITSHM"))
         qputenv("QT_XCB_NO_MITSHM", "1");
+    if (const QString problem = displayProblem(argc, argv); !problem.isEmpty()) {
+        std::fprintf(stderr, "quorvinet: %s\n", problem.toLocal8Bit().constData());
+        return EXIT_FAILURE;
+    }
     QApplication app(argc, argv);
     FileSettingsStore store(FileSettingsStore::defaultFileName());
     SystemTimeSource time;

@@ -1,5 +1,5 @@
 // libFuzzer target for the stored form: the settings file's text and the value of an event. Built and
-// run by tools/fuzz_stored_form.sh.
+// run by tools/fuzz.sh.
 #include "alarms/StoredAlarm.h"
 #include "platform/SettingsText.h"
 

@@ -1,0 +1,26 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+// Qt's X11 platform, when it cannot reach the X server, aborts the process with a core dump and a hint
+// to reinstall the program. Asked before the application object is made, this says instead, in one
+// line, which display could not be opened, so that main() can end with an ordinary failure.
+
+// What decides the platform Qt starts: the -platform argument, QT_QPA_PLATFORM and WAYLAND_DISPLAY.
+struct PlatformChoice
+{
+    QString argument;       // after -platform, empty when not given
+    QString environment;    // QT_QPA_PLATFORM
+    QString waylandDisplay; // WAYLAND_DISPLAY
+};
+
+// Whether Qt would start its X11 platform: named first, or nothing named and no Wayland compositor to
+// prefer. Other platforms report their own failures.
+bool usesX11Platform(const PlatformChoice& choice);
+
+// The X display the X11 platform would open (the -display argument or DISPLAY); empty when none.
+QString x11DisplayName(const QStringList& arguments, const QString& displayVariable);
+
+// Empty when the program can go on; otherwise the reason it cannot, naming the display.
+QString displayProblem(int argc, char* argv[]);

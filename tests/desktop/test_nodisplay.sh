@@ -1,0 +1,73 @@
+#!/usr/bin/env bash
+# Started where there is no display to show on, the program says which display it could not open, in
+# one line, and ends with a plain failure status rather than an abort.
+#   bash test_nodisplay.sh QUORVINET
+set -uo pipefail
+QUORVINET=$1
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+
+FAILURES=0
+check() {
+    local what=$1
+    shift
+    if "$@"; then
+        echo "ok   - $what"
+    else
+        echo "FAIL - $what"
+        FAILURES=$((FAILURES + 1))
+    fi
+}
+
+# A display number with no X server: neither its lock file nor its socket exists. Taken high, above the
+# numbers private X servers of the tests pick for themselves.
+unused=200
+while [[ -e /tmp/.X$unused-lock || -e /tmp/.X11-unix/X$unused ]]; do
+    unused=$((unused + 1))
+done
+
+# Runs the program with the environment given as arguments to env, then the program's own arguments
+# after "--"; sets STATUS and ERR (what it wrote to standard error).
+run_without_display() {
+    local -a envs=() args=()
+    while (($# > 0)) && [[ $1 != -- ]]; do
+        envs+=("$1")
+        shift
+    done
+    (($# > 0)) && shift
+    args=("$@")
+    STATUS=0
+    timeout 20 env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM XDG_CONFIG_HOME="$work/config" \
+        XDG_RUNTIME_DIR="$work" "${envs[@]}" "$QUORVINET" "${args[@]}" >"$work/out" 2>"$work/err" || STATUS=$?
+    ERR=$(cat "$work/err")
+}
+
+one_line_naming() {
+    local text=$1
+    [[ $(wc -l <"$work/err") -eq 1 && "$ERR" == quorvinet:* && "$ERR" == *"$text"* ]]
+}
+
+# status  what it names  environment... -- arguments...
+cases=(
+    "1|DISPLAY is not set|--"
+    "1|DISPLAY is not set|QT_QPA_PLATFORM=xcb|WAYLAND_DISPLAY=wayland-$unused|--"
+    "1|\":$unused\"|DISPLAY=:$unused|--"
+    "1|\":$unused\"|--|-display|:$unused"
+    "1|\":$unused\"|QT_QPA_PLATFORM=xcb|WAYLAND_DISPLAY=wayland-$unused|DISPLAY=:$unused|--"
+)
+for entry in "${cases[@]}"; do
+    IFS='|' read -r -a fields <<<"$entry"
+    want=${fields[0]} names=${fields[1]}
+    run_without_display "${fields[@]:2}"
+    label="${fields[*]:2}"
+    check "[$label] ends with status $want, not an abort (got $STATUS)" test "$STATUS" -eq "$want"
+    check "[$label] says in one line it cannot use $names (said: $ERR)" one_line_naming "$names"
+    check "[$label] no reinstall hint" test -z "$(grep -i reinstall "$work/err")"
+done
+check "no settings file was made" test ! -e "$work/config/Quorvinet/Quorvinet.conf"
+
+if ((FAILURES > 0)); then
+    echo "$FAILURES check(s) failed"
+    exit 1
+fi
+echo "all checks passed"
