@@ -77,6 +77,7 @@ protected:
     void paintEvent(QPaintEvent* event) override;
     void showEvent(QShowEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
@@ -151,4 +152,8 @@ private:
     void loadAlarmTable();
     void runDuePass();
     void unloadForm2();
+
+    // What assistive tools call the window, with the minute it shows.
+    void nameAfterMinute(const QString& minute);
+    void openFaceMenuFromKeyboard();
 };
