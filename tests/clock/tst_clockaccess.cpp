@@ -80,14 +80,19 @@ void TestClockAccess::keyOpensTheFaceMenu_data()
 {
     QTest::addColumn<int>("key");
     QTest::addColumn<Qt::KeyboardModifiers>("modifiers");
-    QTest::newRow("Menu key") << int(Qt::Key_Menu) << Qt::KeyboardModifiers(Qt::NoModifier);
-    QTest::newRow("Shift+F10") << int(Qt::Key_F10) << Qt::KeyboardModifiers(Qt::ShiftModifier);
+    QTest::addColumn<bool>("onCheckBox");
+    QTest::newRow("Menu key") << int(Qt::Key_Menu) << Qt::KeyboardModifiers(Qt::NoModifier) << false;
+    QTest::newRow("Shift+F10") << int(Qt::Key_F10) << Qt::KeyboardModifiers(Qt::ShiftModifier) << false;
+    // After a click on the lowered panel's check box, which then holds the focus.
+    QTest::newRow("Menu key, check box focused")
+        << int(Qt::Key_Menu) << Qt::KeyboardModifiers(Qt::NoModifier) << true;
 }
 
 void TestClockAccess::keyOpensTheFaceMenu()
 {
     QFETCH(int, key);
     QFETCH(Qt::KeyboardModifiers, modifiers);
+    QFETCH(bool, onCheckBox);
     Fixture f;
     QVERIFY(f.screen.Form_Load(f.instance));
     f.screen.show();
@@ -98,6 +103,11 @@ void TestClockAccess::keyOpensTheFaceMenu()
     auto* faceMenu = f.screen.findChild<QMenu*>(QStringLiteral("mnuProga"));
     QVERIFY(faceMenu);
     QVERIFY(!faceMenu->isVisible());
+    if (onCheckBox) {
+        auto* box = f.screen.findChild<QWidget*>(QStringLiteral("Check1"));
+        box->setFocus(Qt::MouseFocusReason);
+        QCOMPARE(QApplication::focusWidget(), box);
+    }
 
     QTest::keyClick(QApplication::focusWidget(), Qt::Key(key), modifiers);
     QVERIFY(faceMenu->isVisible());
