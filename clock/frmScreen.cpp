@@ -23,6 +23,7 @@
 #include <QCursor>
 #include <QFrame>
 #include <QGuiApplication>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLocale>
 #include <QMenu>
@@ -106,6 +107,11 @@ frmScreen::frmScreen(SettingsStore& store, const TimeSource& time, AlertSound* s
         Image3[digit] = QPixmap(QStringLiteral(":/digit%1.png").arg(digit));
     buildFace();
     buildMenus();
+    // Focus comes with a click on the face or from the window manager, so that the face menu can be
+    // opened from the keyboard. The window itself takes it, not the panel's check box out of sight.
+    setFocusPolicy(Qt::ClickFocus);
+    setFocus(Qt::OtherFocusReason);
+    nameAfterMinute(QString());
     // The session manager's save-yourself before logout: the list window's unsaved changes and the
     // place are kept even if the logout then kills the program rather than closing its window.
     connect(qGuiApp, &QGuiApplication::commitDataRequest, this, [this] {
@@ -369,6 +375,8 @@ void frmScreen::TimerClock_Timer(const QDateTime& now)
     const MinuteTick::Step step = m_minuteTick.check(now.time());
     if (!step.newMinute)
         return;
+    // Before the due pass, which may wait on an open message box.
+    nameAfterMinute(m_minuteTick.sOldTime());
     runDuePass();
     if (step.refreshDate)
         refreshDateLabels(now.date());
@@ -476,6 +484,33 @@ bool frmScreen::eventFilter(QObject* watched, QEvent* event)
         return true;
     }
     return QWidget::eventFilter(watched, event);
+}
+
+void frmScreen::keyPressEvent(QKeyEvent* event)
+{
+    const bool menuKey = event->key() == Qt::Key_Menu && event->modifiers() == Qt::NoModifier;
+    const bool shiftF10 = event->key() == Qt::Key_F10 && event->modifiers() == Qt::ShiftModifier;
+    if (!menuKey && !shiftF10) {
+        QWidget::keyPressEvent(event);
+        return;
+    }
+    openFaceMenuFromKeyboard();
+    event->accept();
+}
+
+void frmScreen::openFaceMenuFromKeyboard()
+{
+    // There is no pointer position to open at: the menu hangs below the left end of the digits, with
+    // its default item ready for Enter.
+    mnuProga->popup(mapToGlobal(Shape1->geometry().bottomLeft()));
+    QAction* first = mnuHide->isEnabled() ? mnuHide : mnushed1;
+    mnuProga->setActiveAction(first);
+}
+
+void frmScreen::nameAfterMinute(const QString& minute)
+{
+    const QString what = QStringLiteral("Quorvinet clock");
+    setAccessibleName(minute.isEmpty() ? what : QStringLiteral("%1, %2").arg(what, minute));
 }
 
 void frmScreen::Label5_MouseDown(Qt::MouseButton button, double x, double y)

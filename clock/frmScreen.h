@@ -78,6 +78,7 @@ protected:
     void showEvent(QShowEvent* event) override;
     void hideEvent(QHideEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
@@ -156,4 +157,8 @@ private:
     void loadAlarmTable();
     void runDuePass();
     void unloadForm2();
+
+    // What assistive tools call the window, with the minute it shows.
+    void nameAfterMinute(const QString& minute);
+    void openFaceMenuFromKeyboard();
 };

@@ -77,6 +77,15 @@ frmAlarms::frmAlarms(ModuleAlarms& alarms, SettingsStore& store, const TimeSourc
     Label2 = place(new QLabel(weekDaysText(), this), "Label2", 456, 200, 117, 15);
     Label3 = place(new QLabel(monthDaysText(), this), "Label3", 456, 216, 117, 15);
 
+    // What assistive tools read: the caption where the control shows one. The recurrence label is
+    // left to be read by its own text, which a fixed name would hide.
+    lstAlarms->setAccessibleName(QStringLiteral("List of events"));
+    btn[0]->setAccessibleName(QStringLiteral("Add"));
+    btn[1]->setAccessibleName(QStringLiteral("Edit"));
+    btn[2]->setAccessibleName(QStringLiteral("Delete"));
+    picDay->setAccessibleName(QStringLiteral("Calendar of days"));
+    lblDay->setAccessibleName(QStringLiteral("Days of the calendar"));
+
     QWidget::setTabOrder(lstAlarms, btn[0]);
     QWidget::setTabOrder(btn[0], btn[1]);
     QWidget::setTabOrder(btn[1], btn[2]);

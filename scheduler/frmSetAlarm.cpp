@@ -100,6 +100,27 @@ frmSetAlarm::frmSetAlarm(frmAlarms& list, ModuleAlarms& alarms, SettingsStore& s
     for (QWidget* hidden : std::initializer_list<QWidget*>{chkAktiv, cmbRStart, btnSelFile})
         hidden->setVisible(false);
 
+    // What assistive tools read: the caption where the control shows one.
+    Frame2->setAccessibleName(QStringLiteral("Time"));
+    txtTime->setAccessibleName(QStringLiteral("Time of day, hours and minutes"));
+    // Qt names a drop-down list after its current item on Linux, so what the list is for goes into
+    // its description as well.
+    cmbRDay->setAccessibleName(QStringLiteral("Recurrence"));
+    cmbRDay->setAccessibleDescription(cmbRDay->accessibleName());
+    lstDay->setAccessibleName(QStringLiteral("Days"));
+    lblFrame->setAccessibleName(lblFrame->text());
+    btnSelDay[0]->setAccessibleName(QStringLiteral("All"));
+    btnSelDay[1]->setAccessibleName(QStringLiteral("Clear"));
+    frmShell->setAccessibleName(QStringLiteral("Message"));
+    txtShell->setAccessibleName(QStringLiteral("Message text"));
+    lbbSW->setAccessibleName(QStringLiteral("Message style:"));
+    lbbSW->setBuddy(cmbSW);
+    cmbSW->setAccessibleName(QStringLiteral("Message style"));
+    cmbSW->setAccessibleDescription(cmbSW->accessibleName());
+    btnRun->setAccessibleName(QStringLiteral("Look you message"));
+    btn[0]->setAccessibleName(QStringLiteral("OK"));
+    btn[1]->setAccessibleName(QStringLiteral("Cancel"));
+
     const QWidget* tabOrder[] = {txtTime, cmbRDay, lstDay, btnSelDay[0], btnSelDay[1], cmbRStart, btnSelFile,
                                  cmbSW,   btnRun,  btn[0], btn[1],       chkAktiv,     txtShell};
     for (size_t i = 0; i + 1 < std::size(tabOrder); ++i)
