@@ -139,6 +139,7 @@ frmSetAlarm::frmSetAlarm(frmAlarms& list, ModuleAlarms& alarms, SettingsStore& s
     // focus there and the other control never sees the click. Cancel is exempt: a bad time must not
     // stand in the way of throwing the entries away.
     txtTime->installEventFilter(this);
+    lstDay->installEventFilter(this);
     for (QWidget* target :
          std::initializer_list<QWidget*>{cmbRDay, lstDay->viewport(), btnSelDay[0], btnSelDay[1],
                                          txtShell->viewport(), cmbSW, btnRun, btn[0], btn[1]})
@@ -379,6 +380,15 @@ void frmSetAlarm::showEvent(QShowEvent* event)
 bool frmSetAlarm::eventFilter(QObject* watched, QEvent* event)
 {
     const QEvent::Type type = event->type();
+    if (watched == lstDay && type == QEvent::KeyPress &&
+        static_cast<QKeyEvent*>(event)->key() == Qt::Key_Space) {
+        // Space toggles the current day alone. The list's own Space would also search for a line
+        // starting with the typed blank, and every month day starts with blanks, so the next day
+        // would be chosen too.
+        if (QListWidgetItem* day = lstDay->currentItem())
+            day->setSelected(!day->isSelected());
+        return true;
+    }
     if (watched == txtTime) {
         if (type == QEvent::KeyPress) {
             const int key = static_cast<QKeyEvent*>(event)->key();

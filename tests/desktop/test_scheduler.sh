@@ -3,7 +3,7 @@
 # "Add" opens the editor, an event at 07:30 on Monday and Friday is entered with keys and clicks, and
 # closing the list stores it in the settings file. Started again on a Monday at 07:29:57 the clock
 # announces it at 07:30. An announcement that falls due while the list is open appears above it, and
-# the list can still be used once the box is closed.
+# the list can be used while the box is open and after it is closed.
 source "$(dirname "$0")/lib.sh"
 
 CAPTION='Hey, sclerotic! :-)'
@@ -135,12 +135,20 @@ check "the announcement appears while the list is open" test -n "$BOX"
 if [[ -n "$BOX" ]]; then
     check "the box stands above the list" test "$(stacking_index "$BOX")" -gt "$(stacking_index "$LIST")"
     check "the list is still shown under it" shown 'Events list'
+    # Usable while the box is open: the event's check box, beside the box, switches it off.
+    xdotool mousemove --window "$LIST" 13 11 click 1
+    sleep 0.3
+    check "the box stays open while the list is used" shown "${CAPTION//[()]/.}"
     xdotool windowactivate --sync "$BOX" key Return
     check "the box closes" closes "${CAPTION//[()]/.}"
 fi
-# Still usable: the event's check box switches it off, and a key closes the list and stores that.
-xdotool mousemove --window "$LIST" 13 11 click 1
-sleep 0.3
+# Still usable once the box is closed: Alt+A opens the editor, Esc closes it, and a key closes the
+# list, which stores the event switched off while the box was open.
+xdotool windowactivate --sync "$LIST" key alt+a
+titled 'Events - time and message' >/dev/null || true
+check "the list opens the editor after the announcement" shown 'Events - time and message'
+xdotool key Escape
+check "Esc closes the editor" closes 'Events - time and message'
 xdotool windowactivate --sync "$LIST" key Escape
 check "the list closes after the announcement" closes 'Events list'
 check "the event switched off in the list is stored with N ($(stored_alarm 0))" \

@@ -308,6 +308,10 @@ void TestFrmAlarms::keysAct_data()
     QTest::newRow("L") << int(Qt::Key_L) << Qt::KeyboardModifiers() << true << 0 << "Add";
     QTest::newRow("F2") << int(Qt::Key_F2) << Qt::KeyboardModifiers() << true << 0 << "Edit";
     QTest::newRow("B") << int(Qt::Key_B) << Qt::KeyboardModifiers() << true << 0 << "Edit";
+    // Tab is a key like any other here; with Shift it moves through the buttons instead.
+    QTest::newRow("Tab") << int(Qt::Key_Tab) << Qt::KeyboardModifiers() << true << 0 << "";
+    QTest::newRow("Shift+Tab") << int(Qt::Key_Backtab) << Qt::KeyboardModifiers(Qt::ShiftModifier) << false
+                               << 0 << "";
     QTest::newRow("Shift+Down") << int(Qt::Key_Down) << Qt::KeyboardModifiers(Qt::ShiftModifier) << false << 0
                                 << "";
     QTest::newRow("Ctrl+Delete") << int(Qt::Key_Delete) << Qt::KeyboardModifiers(Qt::ControlModifier) << false

@@ -93,6 +93,8 @@ private slots:
     void oneCharacterEnablesThePreview();
     void recurrenceSwitchesTheDayList();
     void allAndClearSelectEveryLine();
+    void spaceTogglesOnlyTheCurrentDay_data();
+    void spaceTogglesOnlyTheCurrentDay();
     void previewShowsStyleIconAndUntrimmedText();
     void badTimeKeepsTheFocusAndDropsTheClick();
     void okChecksInOrder_data();
@@ -315,6 +317,39 @@ void TestFrmSetAlarm::allAndClearSelectEveryLine()
     f.control<QComboBox>("cmbRDay")->setCurrentIndex(2);
     TRIGGER(all);
     QCOMPARE(f.selectedDays().size(), 31);
+}
+
+void TestFrmSetAlarm::spaceTogglesOnlyTheCurrentDay_data()
+{
+    QTest::addColumn<int>("repeat");
+    QTest::addColumn<QList<int>>("keys");
+    QTest::addColumn<QList<int>>("selected");
+    const int space = Qt::Key_Space;
+    const int down = Qt::Key_Down;
+    QTest::newRow("weekday") << 1 << QList<int>{space} << QList<int>{0};
+    // The month lines start with blanks, which a search by the typed text would take for a match.
+    QTest::newRow("month day") << 2 << QList<int>{space} << QList<int>{0};
+    QTest::newRow("month day, down, another")
+        << 2 << QList<int>{space, down, down, space} << QList<int>{0, 2};
+    QTest::newRow("month day twice") << 2 << QList<int>{space, space} << QList<int>{};
+}
+
+void TestFrmSetAlarm::spaceTogglesOnlyTheCurrentDay()
+{
+    QFETCH(int, repeat);
+    QFETCH(QList<int>, keys);
+    QFETCH(QList<int>, selected);
+    EditorFixture f;
+    f.openEditor(QStringLiteral("Add"));
+    QVERIFY(QTest::qWaitForWindowActive(f.editor.get()));
+    f.control<QComboBox>("cmbRDay")->setCurrentIndex(repeat);
+    auto* days = f.control<QListWidget>("lstDay");
+    days->setFocus();
+    days->setCurrentRow(0, QItemSelectionModel::NoUpdate);
+    for (const int key : keys)
+        QTest::keyClick(days, Qt::Key(key));
+    QCOMPARE(f.selectedDays(), selected);
+    QVERIFY(MessageBox::takeShown().isEmpty());
 }
 
 void TestFrmSetAlarm::previewShowsStyleIconAndUntrimmedText()
