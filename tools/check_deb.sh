@@ -25,17 +25,7 @@ cleanup() {
 }
 trap cleanup EXIT
 
-FAILURES=0
-check() {
-    local what=$1
-    shift
-    if "$@"; then
-        echo "ok   - $what"
-    else
-        echo "FAIL - $what"
-        FAILURES=$((FAILURES + 1))
-    fi
-}
+source "$(dirname "$0")/../scripts/checks.sh"
 
 package_installed() { [[ "$(dpkg-query -W -f='${db:Status-Status}' quorvinet 2>/dev/null)" == installed ]]; }
 # Regular files of the package, as absolute paths.
@@ -94,8 +84,4 @@ check "no folder of its own is left" test ! -e /usr/share/quorvinet
 check "after purge dpkg knows nothing of it" bash -c "! dpkg-query -W quorvinet >/dev/null 2>&1"
 INSTALLED_BY_US=0
 
-if ((FAILURES > 0)); then
-    echo "$FAILURES check(s) failed"
-    exit 1
-fi
-echo "all checks passed"
+finish

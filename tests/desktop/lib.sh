@@ -6,25 +6,7 @@ export RIG_X11PROBE=$2
 SOURCE_DIR=$3
 source "$SOURCE_DIR/scripts/desktop-rig.sh"
 
-FAILURES=0
-check() {
-    local what=$1
-    shift
-    if "$@"; then
-        echo "ok   - $what"
-    else
-        echo "FAIL - $what"
-        FAILURES=$((FAILURES + 1))
-    fi
-}
-
-finish() {
-    if ((FAILURES > 0)); then
-        echo "$FAILURES check(s) failed"
-        exit 1
-    fi
-    echo "all checks passed"
-}
+source "$SOURCE_DIR/scripts/checks.sh"
 
 conf_file() { echo "$XDG_CONFIG_HOME/Quorvinet/Quorvinet.conf"; }
 

@@ -7,17 +7,7 @@ QUORVINET=$1
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 
-FAILURES=0
-check() {
-    local what=$1
-    shift
-    if "$@"; then
-        echo "ok   - $what"
-    else
-        echo "FAIL - $what"
-        FAILURES=$((FAILURES + 1))
-    fi
-}
+source "$(dirname "$0")/../../scripts/checks.sh"
 
 # A display number with no X server: neither its lock file nor its socket exists. Taken high, above the
 # numbers private X servers of the tests pick for themselves.
@@ -66,8 +56,4 @@ for entry in "${cases[@]}"; do
 done
 check "no settings file was made" test ! -e "$work/config/Quorvinet/Quorvinet.conf"
 
-if ((FAILURES > 0)); then
-    echo "$FAILURES check(s) failed"
-    exit 1
-fi
-echo "all checks passed"
+finish

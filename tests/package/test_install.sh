@@ -16,17 +16,7 @@ cleanup() {
 }
 trap cleanup EXIT
 
-FAILURES=0
-check() {
-    local what=$1
-    shift
-    if "$@"; then
-        echo "ok   - $what"
-    else
-        echo "FAIL - $what"
-        FAILURES=$((FAILURES + 1))
-    fi
-}
+source "$(dirname "$0")/../../scripts/checks.sh"
 
 ICON_SIZES=(16 22 24 32 48 64 128 256)
 expected_files() {
@@ -91,8 +81,4 @@ APP_PID=$!
 sleep 2
 check "the installed program starts and keeps running" kill -0 "$APP_PID"
 
-if ((FAILURES > 0)); then
-    echo "$FAILURES check(s) failed"
-    exit 1
-fi
-echo "all checks passed"
+finish
