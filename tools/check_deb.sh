@@ -25,7 +25,7 @@ cleanup() {
 }
 trap cleanup EXIT
 
-source "$(dirname "$0")/../scripts/checks.sh"
+source scripts/checks.sh
 
 package_installed() { [[ "$(dpkg-query -W -f='${db:Status-Status}' quorvinet 2>/dev/null)" == installed ]]; }
 # Regular files of the package, as absolute paths.
