@@ -1,10 +1,12 @@
 #!/usr/bin/env bash
 # Runs the clock for a few seconds on a private X server with a window manager and saves a picture of
-# it on a plain desktop. Usage: tools/screenshot.sh OUT.png [FAKETIME]   e.g. '@2026-12-14 10:08:42'
+# it on a plain desktop. Usage: tools/screenshot.sh OUT.png [FAKETIME [panel]]
+#   FAKETIME e.g. '@2026-12-14 10:08:42' (empty for the real time); "panel" lowers the on-top panel first.
 set -euo pipefail
 top=$(cd "$(dirname "$0")/.." && pwd)
 out=$(realpath -m "$1")
 fake=${2:-}
+panel=${3:-}
 source "$top/scripts/desktop-rig.sh"
 
 rig_begin
@@ -22,4 +24,12 @@ else
 fi
 rig_track $!
 sleep 3
+if [[ "$panel" == panel ]]; then
+    # The red hot spot lowers the panel; the pointer then leaves so that no label shows its hover colour.
+    for id in $(xdotool search --sync --onlyvisible --pid "$!" --name '.*'); do
+        xwininfo -id "$id" | grep -q 'Width: 300' && window=$id
+    done
+    xdotool mousemove --window "$window" 180 160 click 1 sleep 1 mousemove 0 0
+    sleep 0.5
+fi
 import -window root -crop 380x341+0+0 +repage "$out"
