@@ -241,7 +241,7 @@ int main(int argc, char** argv)
                                                           {"12:00 (among equals)", QStringLiteral("12:00")},
                                                           {"23:59 (last)", QStringLiteral("23:59")}};
     for (const int n : sizes) {
-        Scene scene(n);
+        Scene scene(n, false);
         std::vector<qint64> openings;
         for (int r = 0; r < runs; ++r) {
             openings.push_back(timed([&] { scene.open(); }));
