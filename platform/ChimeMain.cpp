@@ -38,11 +38,11 @@ int main(int argc, char* argv[])
         !parse(argv[3], 8, 16, bits) || (bits != 8 && bits != 16))
         return BadArguments;
 
-    pa_sample_spec spec{};
-    spec.format = bits == 8 ? PA_SAMPLE_U8 : PA_SAMPLE_S16LE;
-    spec.rate = static_cast<uint32_t>(rate);
-    spec.channels = static_cast<uint8_t>(channels);
-    pa_simple* stream = pa_simple_new(nullptr, "Quorvinet", PA_STREAM_PLAYBACK, nullptr, "alert", &spec,
+    pa_sample_spec samples{};
+    samples.format = bits == 8 ? PA_SAMPLE_U8 : PA_SAMPLE_S16LE;
+    samples.rate = static_cast<uint32_t>(rate);
+    samples.channels = static_cast<uint8_t>(channels);
+    pa_simple* stream = pa_simple_new(nullptr, "Quorvinet", PA_STREAM_PLAYBACK, nullptr, "alert", &samples,
                                       nullptr, nullptr, nullptr);
     if (!stream)
         return NoServer;

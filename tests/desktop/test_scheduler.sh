@@ -28,20 +28,6 @@ find_tray_icon() {
     return 1
 }
 
-# The open popup menu: a viewable override-redirect window of the clock other than the icon.
-find_menu() {
-    local id info
-    for id in $(xdotool search --all --onlyvisible --pid "$CLOCK_PID" 2>/dev/null); do
-        [[ "$id" == "$ICON" ]] && continue
-        info=$(xwininfo -id "$id" 2>/dev/null) || continue
-        grep -q 'Map State: IsViewable' <<<"$info" || continue
-        grep -q 'Override Redirect State: yes' <<<"$info" || continue
-        echo "$id"
-        return 0
-    done
-    return 1
-}
-
 # A viewable window of the clock titled exactly $1.
 find_titled() {
     local id
@@ -62,7 +48,7 @@ announcement_box() { poll 600 find_titled "${CAPTION//[()]/.}"; }
 open_list_from_tray() {
     local menu height
     xdotool mousemove --window "$ICON" 11 11 click 3
-    menu=$(poll 30 find_menu) || return 1
+    menu=$(poll 30 open_menu) || return 1
     height=$(xwininfo -id "$menu" | awk '/Height:/ {print $NF}')
     xdotool mousemove --window "$menu" 30 $((height / 2)) click 1
     titled 'Events list'
