@@ -169,7 +169,6 @@ void frmScreen::buildFace()
     Label3 = place(new QLabel(QStringLiteral("Hide it!"), Picture2), "Label3", 120, 790, 825, 195);
     for (QLabel* label : {Label2, Label3}) {
         label->setFont(panelFont());
-        label->adjustSize();
         setPanelLabelColour(label, kGreen);
         label->setMouseTracking(true);
         label->installEventFilter(this);
@@ -256,7 +255,12 @@ bool frmScreen::Form_Load(SingleInstance& instance)
     ShapeClockWindow(*this, Image1);
     Image1 = QImage();
 
-    createTrayIcon();
+    // Asking the session bus for a tray host takes a round trip, and without a bus libdbus starts one:
+    // the icon follows as soon as the window is on the screen, which show() has flushed by then.
+    QTimer::singleShot(0, this, [this] {
+        if (!m_ended)
+            createTrayIcon();
+    });
 
     const ClockOptions options = ClockOptions::read(m_store);
     QList<QRect> screens;
@@ -298,6 +302,17 @@ void frmScreen::Label2_Click()
         ClearTopMost();
         m_store.setValue(QStringLiteral("Options"), QStringLiteral("OnTop"), QStringLiteral("0"));
     }
+}
+
+void frmScreen::fitPanelLabels()
+{
+    if (m_panelLabelsFitted)
+        return;
+    m_panelLabelsFitted = true;
+    // Measuring text is the first use of a font, which reads the whole font configuration: tens of
+    // milliseconds, so it waits until the face is on the screen. The panel is out of sight until then.
+    Label2->adjustSize();
+    Label3->adjustSize();
 }
 
 void frmScreen::Label1_Click()
@@ -409,6 +424,7 @@ void frmScreen::Timer3_Timer()
 
 void frmScreen::movePicture2(double top)
 {
+    fitPanelLabels();
     m_picture2Top = top;
     Picture2->move(Picture2->x(), Twips::toPixelsY(top));
 }
@@ -602,6 +618,8 @@ void frmScreen::paintEvent(QPaintEvent*)
 {
     QPainter painter(this);
     painter.drawPixmap(0, 0, m_face);
+    if (!m_panelLabelsFitted)
+        QTimer::singleShot(0, this, &frmScreen::fitPanelLabels);
 }
 
 void frmScreen::showEvent(QShowEvent* event)
@@ -648,6 +666,7 @@ void frmScreen::endSession()
 
 void frmScreen::exitProgram()
 {
+    m_ended = true;
     storeClockPosition(m_store, pos());
     saveSchedulerChanges();
     unloadForm2();

@@ -118,6 +118,9 @@ private:
     QTimer* Timer2 = nullptr;
     QTimer* Timer3 = nullptr;
     double m_picture2Top = -1080;
+    bool m_panelLabelsFitted = false;
+    // Set once the program ends, so that no step queued at start-up adds anything after that.
+    bool m_ended = false;
 
     bool bDragging = false;
     qint16 iDragX = 0; // twips within the drag surface
@@ -146,6 +149,7 @@ private:
     void refreshDateLabels(const QDate& today);
     void movePicture2(double top);
     void setPanelLabelColour(QLabel* label, const QColor& colour);
+    void fitPanelLabels();
     void Form_QueryUnload();
     void exitProgram();
     void offerHideOnlyWithTray();

@@ -7,6 +7,7 @@
 #include "platform/MemorySettingsStore.h"
 #include "platform/MessageBox.h"
 #include "platform/SingleInstance.h"
+#include "platform/Twips.h"
 #include "platform/WindowOrdering.h"
 #include "scheduler/frmAlarms.h"
 
@@ -107,6 +108,8 @@ private slots:
     void closingStoresThePositionAndKeepsTheIcon();
     void exitStoresThePositionAndRemovesTheIcon();
     void startUpAddsTrayIconWithWindowIconAndTip();
+    void exitBeforeTheIconIsAddedAddsNone();
+    void panelLabelsFitTheirTextOnceShown();
     void iconOpensTrayMenuOnRightButtonOnly_data();
     void iconOpensTrayMenuOnRightButtonOnly();
     void trayMenuShowBringsHiddenWindowBack();
@@ -175,6 +178,7 @@ void TestFrmScreen::secondInstanceTouchesNothing()
     QVERIFY(!WindowOrdering::isTopMost(&f.screen));
     QVERIFY(f.child<QLabel>("Label9")->text().isEmpty());
     QVERIFY(!f.screen.findChild<QTimer*>(QStringLiteral("Timer1"))->isActive());
+    QCoreApplication::processEvents();
     QVERIFY(!trayIconOf(f.screen));
 }
 
@@ -268,6 +272,7 @@ void TestFrmScreen::closingStoresThePositionAndKeepsTheIcon()
     QVERIFY(f.screen.Form_Load(f.instance));
     f.screen.show();
     f.screen.move(100, 200);
+    QTRY_VERIFY(trayIconOf(f.screen));
     QVERIFY(f.screen.close());
     QCOMPARE(f.store.value(kOptions, QStringLiteral("Left")), QStringLiteral("1500"));
     QCOMPARE(f.store.value(kOptions, QStringLiteral("Top")), QStringLiteral("3000"));
@@ -275,12 +280,43 @@ void TestFrmScreen::closingStoresThePositionAndKeepsTheIcon()
     QVERIFY(trayIconOf(f.screen)->isVisible());
 }
 
+void TestFrmScreen::exitBeforeTheIconIsAddedAddsNone()
+{
+    Fixture f;
+    QVERIFY(f.screen.Form_Load(f.instance));
+    f.child<QAction>("mnuExit")->trigger();
+    QCoreApplication::processEvents();
+    QTest::qWait(20);
+    QVERIFY(!trayIconOf(f.screen));
+}
+
+void TestFrmScreen::panelLabelsFitTheirTextOnceShown()
+{
+    // Before the panel slides down its labels fit their text, whether the slide or the first paint
+    // comes first.
+    for (const bool slideFirst : {false, true}) {
+        Fixture f;
+        QVERIFY(f.screen.Form_Load(f.instance));
+        auto* recInReg = f.child<QLabel>("Label2");
+        auto* hideIt = f.child<QLabel>("Label3");
+        if (slideFirst) {
+            f.screen.Timer2_Timer();
+        } else {
+            f.screen.show();
+            QVERIFY(QTest::qWaitForWindowExposed(&f.screen));
+        }
+        QTRY_COMPARE(recInReg->size(), recInReg->sizeHint());
+        QCOMPARE(hideIt->size(), hideIt->sizeHint());
+        QCOMPARE(recInReg->pos(), Twips::toPixels(120, 480, 0, 0).topLeft());
+    }
+}
+
 void TestFrmScreen::exitStoresThePositionAndRemovesTheIcon()
 {
     for (const char* item : {"mnuExit", "mnuExt"}) {
         Fixture f;
         QVERIFY(f.screen.Form_Load(f.instance));
-        QVERIFY(trayIconOf(f.screen));
+        QTRY_VERIFY(trayIconOf(f.screen));
         f.screen.move(-20, 7);
         f.child<QAction>(item)->trigger();
         QCOMPARE(f.store.value(kOptions, QStringLiteral("Left")), QStringLiteral("-300"));
@@ -294,8 +330,10 @@ void TestFrmScreen::startUpAddsTrayIconWithWindowIconAndTip()
     Fixture f;
     QVERIFY(!trayIconOf(f.screen));
     QVERIFY(f.screen.Form_Load(f.instance));
+    // Added once the event loop runs, after the window has been shown.
+    QVERIFY(!trayIconOf(f.screen));
+    QTRY_VERIFY(trayIconOf(f.screen));
     QSystemTrayIcon* icon = trayIconOf(f.screen);
-    QVERIFY(icon);
     QVERIFY(icon->isVisible());
     QCOMPARE(icon->toolTip(), QStringLiteral("Click right button!"));
     QVERIFY(!f.screen.windowIcon().isNull());

@@ -71,6 +71,13 @@ check "the scalable icon matches the drawn one (RMSE ${difference:-?} of full sc
 check "every library of the installed program and its chime player is found" \
     bash -c "! ldd '$PREFIX/bin/quorvinet' '$PREFIX/libexec/quorvinet/quorvinet-chime' | grep -q 'not found'"
 
+# Only the system's libraries are loaded: no library search path in the programs, built or installed
+# (an empty entry there would be the current directory).
+no_search_path() { ! readelf -d "$@" | grep -Eq 'R(UN)?PATH'; }
+check "the built and installed programs carry no library search path" \
+    no_search_path "$BUILD/quorvinet" "$BUILD/quorvinet-chime" "$PREFIX/bin/quorvinet" \
+    "$PREFIX/libexec/quorvinet/quorvinet-chime"
+
 # The installed program starts on its own (no display needed on the offscreen platform) and keeps
 # running until it is stopped.
 mkdir -p "$WORK/config" "$WORK/runtime"
