@@ -74,6 +74,8 @@ desktop_or_shadow() {
         }'
 }
 
+menu_opens() { wait_menu >/dev/null; }
+
 shot_clock() {
     [[ -z "${KEEP_SHOTS:-}" ]] || DISPLAY=$OUTER_DISPLAY import -window root "$KEEP_SHOTS/weston-screen.png"
     DISPLAY=$OUTER_DISPLAY import -window root -crop "300x261+$WINDOW_X+$WINDOW_Y" +repage "$1"
@@ -140,6 +142,24 @@ XWAYLAND_PID=$(pgrep -x -P "$WESTON_PID" Xwayland || true)
 connections=$(x_connections "$CLOCK_PID" "$XWAYLAND_PID")
 check "the digits come from the server's copies: the ticker's own connection beside the toolkit's ($connections)" \
     test "$connections" -eq 2
+
+# The X shape still takes the mouse: a right click in a corner outside the outline opens no face menu,
+# one on the face does.
+ICON=""
+xdotool mousemove --window "$WID" 3 3 click 3
+check "a right click outside the outline opens no menu" no_menu_opens
+xdotool mousemove --window "$WID" 60 60 click 3
+check "a right click on the face opens its menu" menu_opens
+xdotool key Escape
+sleep 0.3
+
+# The hot spot lowers the panel, drawn opaque over the face.
+xdotool mousemove --window "$WID" 180 160 click 1
+sleep 0.8
+shot_clock "$shot"
+[[ -z "${KEEP_SHOTS:-}" ]] || cp "$shot" "$KEEP_SHOTS/weston-panel.png"
+panel=$(pixel_colour "$shot" 200 185)
+check "a click on the hot spot lowers the navy panel ($panel)" test "$panel" = '#000080'
 check "the program printed nothing" test ! -s "$RIG_DIR/clock.log"
 
 kill "$CLOCK_PID"
