@@ -145,6 +145,7 @@ check "the digits come from the server's copies: the ticker's own connection bes
 
 # The X shape still takes the mouse: a right click in a corner outside the outline opens no face menu,
 # one on the face does.
+# open_menu leaves the tray icon out; there is none here.
 ICON=""
 xdotool mousemove --window "$WID" 3 3 click 3
 check "a right click outside the outline opens no menu" no_menu_opens
