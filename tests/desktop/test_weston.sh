@@ -11,8 +11,8 @@ DESKTOP_COLOUR='#2e5d8c'
 WINDOW_X=30
 WINDOW_Y=40
 
-# weston with its own socket in our private XDG_RUNTIME_DIR; sets WESTON_PID and XWAYLAND_DISPLAY. The pixel renderer
-# needs no GL, and draws exactly what the clients drew.
+# weston with its own socket in our private XDG_RUNTIME_DIR; sets WESTON_PID and XWAYLAND_DISPLAY. The
+# pixel renderer needs no GL, and draws exactly what the clients drew.
 start_weston() {
     cat >"$RIG_DIR/weston.ini" <<INI
 [core]
@@ -75,6 +75,7 @@ desktop_or_shadow() {
 }
 
 menu_opens() { wait_menu >/dev/null; }
+compositor_announced() { "$RIG_X11PROBE" selection-owner _NET_WM_CM_S0 >/dev/null; }
 
 shot_clock() {
     [[ -z "${KEEP_SHOTS:-}" ]] || DISPLAY=$OUTER_DISPLAY import -window root "$KEEP_SHOTS/weston-screen.png"
@@ -87,7 +88,7 @@ OUTER_DISPLAY=$DISPLAY
 start_weston
 export WAYLAND_DISPLAY=quorvinet-weston
 export DISPLAY=$XWAYLAND_DISPLAY
-check "weston's window manager owns the compositing selection" "$RIG_X11PROBE" selection-owner _NET_WM_CM_S0 >/dev/null
+check "weston's window manager owns the compositing selection" compositor_announced
 prepare_digit_pictures
 
 write_conf '[Options]' "Left=$((WINDOW_X * 15))" "Top=$((WINDOW_Y * 15))"
