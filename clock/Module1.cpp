@@ -5,5 +5,5 @@
 void ShapeClockWindow(QWidget& window, const QImage& mask)
 {
     window.setFixedSize(mask.size());
-    window.setMask(RegionFromPicture(mask, qRgb(255, 255, 255)));
+    window.setMask(RegionFromPicture(mask, kMaskTransparent));
 }

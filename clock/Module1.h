@@ -4,6 +4,9 @@
 
 class QWidget;
 
+// Pure white: what the mask cuts away.
+constexpr QRgb kMaskTransparent = qRgb(255, 255, 255);
+
 // Gives a borderless window the size of its mask picture and cuts it to the mask's outline: pure
 // white pixels become holes that neither draw nor take the mouse.
 void ShapeClockWindow(QWidget& window, const QImage& mask);

@@ -2,9 +2,11 @@
 
 #include "clock/ClockOptions.h"
 #include "clock/Module1.h"
+#include "clock/OutlinedFace.h"
 #include "clock/PictureBox.h"
 #include "clock/SlidingPanel.h"
 #include "platform/AlertSound.h"
+#include "platform/Compositing.h"
 #include "platform/DigitTicker.h"
 #include "platform/PictureCopier.h"
 #include "platform/SettingsStore.h"
@@ -243,8 +245,17 @@ bool frmScreen::Form_Load(SingleInstance& instance)
 
     mnushow->setEnabled(false);
 
+    // A compositor may draw the window's whole rectangle whatever its X shape says (XWayland's does,
+    // with black corners); with an alpha channel what lies outside the outline is transparent to any
+    // compositor. The visual is chosen before the window first exists and kept for the run: the shape
+    // stays, for the mouse and for the desktop should its compositor stop.
+    const bool translucent = !testAttribute(Qt::WA_WState_Created) && Compositing::isRunning();
+    if (translucent)
+        setAttribute(Qt::WA_TranslucentBackground);
+
     // The face is needed only as the pixmap that paints it.
-    m_face = QPixmap::fromImage(std::move(Image2));
+    m_face =
+        QPixmap::fromImage(translucent ? OutlinedFace(Image2, Image1, kMaskTransparent) : std::move(Image2));
     Image2 = QImage();
     update();
 

@@ -92,6 +92,8 @@ std::unique_ptr<XcbPictureCopier> XcbPictureCopier::create(xcb_connection_t* con
         width += picture.width();
         height = std::max(height, picture.height());
     }
+    // RGB32 words are 0xffRRGGBB: where the window is ARGB (depth 32), the top byte is its alpha, and
+    // the pictures go up opaque; at depth 24 the server ignores it.
     QImage strip(width, height, QImage::Format_RGB32);
     strip.fill(Qt::black);
     std::unique_ptr<XcbPictureCopier> copier(new XcbPictureCopier(connection, window));

@@ -12,8 +12,9 @@ class XcbPictureCopier : public PictureCopier
 public:
     ~XcbPictureCopier() override;
 
-    // Null when the window's visual is not one whose pixels we can write as 32-bit RGB. The connection
-    // may be another than the toolkit's; draw() is then for the thread that owns that connection.
+    // Null when the window's visual is not one whose pixels we can write as 32-bit RGB: 24-bit RGB, or
+    // 32-bit ARGB (a translucent window), whose pictures are uploaded opaque. The connection may be
+    // another than the toolkit's; draw() is then for the thread that owns that connection.
     static std::unique_ptr<XcbPictureCopier> create(xcb_connection_t* connection, xcb_window_t window,
                                                     const QList<QPixmap>& pictures);
 

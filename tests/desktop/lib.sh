@@ -165,3 +165,72 @@ wait_position() {
     done
     return 1
 }
+
+# --- The face and its digits in a screenshot.
+
+# Left edges of the six digit boxes in the window, their widths, and the row's top.
+DIGIT_BOX_LEFTS=(65 89 123 148 184 209)
+DIGIT_BOX_WIDTHS=(24 25 25 25 25 25)
+DIGIT_ROW_TOP=213
+DIGIT_HEIGHT=28
+
+# The digit pictures cut to each box width, for read_digits.
+prepare_digit_pictures() {
+    local d w
+    for d in 0 1 2 3 4 5 6 7 8 9; do
+        for w in 24 25; do
+            convert "$SOURCE_DIR/resources/digit$d.png" -crop "${w}x${DIGIT_HEIGHT}+0+0" +repage "$RIG_DIR/digit$d.$w.png"
+        done
+    done
+}
+
+# Reads the time shown by the clock whose window is at $2, $3 in screenshot $1: "hh:mm:ss", with '?'
+# for a box that shows no digit picture exactly.
+read_digits() {
+    local shot=$1 x=$2 y=$3 text="" i d crop found
+    for i in 0 1 2 3 4 5; do
+        crop="$RIG_DIR/box$i.png"
+        convert "$shot" -crop "${DIGIT_BOX_WIDTHS[i]}x${DIGIT_HEIGHT}+$((x + DIGIT_BOX_LEFTS[i]))+$((y + DIGIT_ROW_TOP))" \
+            +repage "$crop"
+        found='?'
+        for d in 0 1 2 3 4 5 6 7 8 9; do
+            if [[ "$(compare -metric AE "$crop" "$RIG_DIR/digit$d.${DIGIT_BOX_WIDTHS[i]}.png" null: 2>&1)" == 0 ]]; then
+                found=$d
+                break
+            fi
+        done
+        text+=$found
+        ((i == 1 || i == 3)) && text+=:
+    done
+    echo "$text"
+}
+
+# The clock as a compositor shows it over a desktop of colour $2, written to $1: the face where the mask
+# is black, nothing where it is white, and on the edge as much of the face as the mask's grey leaves.
+expected_composited_clock() {
+    convert -size 300x261 "xc:$2" \
+        \( "$SOURCE_DIR/resources/face.png" \( "$SOURCE_DIR/resources/mask.png" -colorspace Gray -negate \) \
+        -alpha off -compose CopyOpacity -composite \) -compose Over -composite "$1"
+}
+
+# Pixels of the 300 x 261 picture $1 that differ by more than 2 % from picture $2; the digit row, which
+# the clock draws itself, is left out.
+differing_pixels() {
+    local image
+    for image in "$1" "$2"; do
+        convert "$image" -fill magenta -draw 'rectangle 43,213 259,242' "$image"
+    done
+    compare -metric AE -fuzz 2% "$1" "$2" null: 2>&1 || true
+}
+
+# Paints magenta into the 300 x 261 picture $1 where the mask is grey: the outline's edge, whose pixels
+# are partly the face and partly what lies behind.
+without_edge() {
+    convert "$1" "$SOURCE_DIR/resources/mask.png" \
+        -fx '(v.r > 0 && v.r < 1) ? channel(1, 0, 1, 1, 1) : u' "$1"
+}
+
+# The colour "#rrggbb" of pixel $2, $3 of picture $1.
+pixel_colour() {
+    convert "$1" -format "#%[hex:p{$2,$3}]" info: | cut -c1-7 | tr 'A-F' 'a-f'
+}
