@@ -5,6 +5,7 @@
 #include "clock/PictureBox.h"
 #include "clock/SlidingPanel.h"
 #include "platform/AlertSound.h"
+#include "platform/DevicePixels.h"
 #include "platform/DigitTicker.h"
 #include "platform/PictureCopier.h"
 #include "platform/SettingsStore.h"
@@ -73,6 +74,18 @@ QFont panelFont()
     return font;
 }
 
+// The picture `name` of the resources, drawn for `scale` times the layout's density and marked so, so that
+// Qt draws it at the layout's size. Qt's own choice of "@2x" files is made for icons, not for the
+// pictures read here.
+QImage artwork(const QString& name, int scale)
+{
+    if (scale == 1)
+        return QImage(QStringLiteral(":/%1.png").arg(name));
+    QImage picture(QStringLiteral(":/%1@%2x.png").arg(name).arg(scale));
+    picture.setDevicePixelRatio(scale);
+    return picture;
+}
+
 template <typename T>
 T* place(T* widget, const char* name, double left, double top, double width, double height)
 {
@@ -101,10 +114,14 @@ frmScreen::frmScreen(SettingsStore& store, const TimeSource& time, AlertSound* s
     setWindowTitle(QString());
     setWindowIcon(QIcon(QStringLiteral(":/icon.png")));
     resize(Twips::toPixelsX(kDesignWidth), Twips::toPixelsY(kDesignHeight));
+    // The outline is the layout's whatever the screen; what shows inside it is drawn from the pictures of
+    // the screen's density.
     Image1 = QImage(QStringLiteral(":/mask.png"));
-    Image2 = QImage(QStringLiteral(":/face.png"));
+    const int scale = DevicePixels::artworkScale(devicePixelRatioF());
+    Image2 = artwork(QStringLiteral("face"), scale);
     for (int digit = 0; digit < 10; ++digit)
-        Image3[digit] = QPixmap(QStringLiteral(":/digit%1.png").arg(digit));
+        Image3[digit] = QPixmap::fromImage(artwork(QStringLiteral("digit%1").arg(digit), scale));
+    m_separator = QPixmap::fromImage(artwork(QStringLiteral("separator"), scale));
     buildFace();
     buildMenus();
     // Focus comes with a click on the face or from the window manager, so that the face menu can be
@@ -143,11 +160,10 @@ void frmScreen::buildFace()
         m_digitBoxes[i] = place(new PictureBox(Qt::black, this), kDigitNames[i], kDigitLefts[i], 3200,
                                 kDigitWidths[i], 450);
     }
-    const QPixmap separator(QStringLiteral(":/separator.png"));
     Picture8 = place(new PictureBox(Qt::black, this), "Picture8", 1770, 3350, 75, 150);
     Picture9 = place(new PictureBox(Qt::black, this), "Picture9", 2635, 3350, 75, 150);
-    Picture8->setPicture(separator);
-    Picture9->setPicture(separator);
+    Picture8->setPicture(m_separator);
+    Picture9->setPicture(m_separator);
 
     Picture2 = place(new SlidingPanel(kNavy, this), "Picture2", 1360, kPanelUp, 1815, 1145);
     Picture2->setFrameStyle(QFrame::Panel | QFrame::Sunken);
@@ -361,7 +377,7 @@ void frmScreen::drawDigitsThroughServer()
     // Cheaper still: a thread of its own draws each second, and the event loop sleeps all minute.
     std::array<QRect, 6> boxes;
     for (size_t i = 0; i < boxes.size(); ++i)
-        boxes[i] = m_digitBoxes[i]->geometry();
+        boxes[i] = m_digitBoxes[i]->placeInDevicePixels();
     m_digitTicker = DigitTicker::start(this, Image3, boxes, m_time.forAnotherThread(), [this] {
         QMetaObject::invokeMethod(this, &frmScreen::Timer1_Timer, Qt::QueuedConnection);
     });

@@ -89,11 +89,12 @@ private:
     std::unique_ptr<AlertSound> m_builtInSound;
     Announcer m_announcer;
 
-    // The pictures of the face: the mask, the face itself and the ten digits.
+    // The pictures of the face: the mask, the face itself, the ten digits and the separator.
     QImage Image1;
     QImage Image2;
     QPixmap m_face;
     std::array<QPixmap, 10> Image3;
+    QPixmap m_separator;
     std::unique_ptr<PictureCopier> m_digitCopier;
     std::unique_ptr<DigitTicker> m_digitTicker;
 
