@@ -175,7 +175,7 @@ QLinearGradient chrome(QPointF from, QPointF to)
 void paintBell(QPainter& p, bool right)
 {
     p.save();
-    p.setTransform(bellTransform(right));
+    p.setTransform(bellTransform(right), true);
     p.setPen(QPen(RimColour, 1.6));
     // The light comes from the upper left for both bells, so the mirrored one keeps an unmirrored sheen.
     const qreal dir = right ? -1 : 1;

@@ -32,6 +32,25 @@ struct Fixture
 constexpr std::array<const char*, 6> kBoxes = {"Picture1", "Picture3", "Picture4",
                                                "Picture5", "Picture6", "Picture7"};
 
+// Well above what the edges make (under 1) and well below a misplaced part (the bells drawn at half
+// size and out of place made 13).
+constexpr double kMostEdgeDifference = 3;
+
+// The mean difference of the colour channels of two pictures of one size, 0 to 255.
+double meanDifference(const QImage& a, const QImage& b)
+{
+    double sum = 0;
+    for (int y = 0; y < a.height(); ++y) {
+        for (int x = 0; x < a.width(); ++x) {
+            const QRgb p = a.pixel(x, y);
+            const QRgb q = b.pixel(x, y);
+            sum +=
+                std::abs(qRed(p) - qRed(q)) + std::abs(qGreen(p) - qGreen(q)) + std::abs(qBlue(p) - qBlue(q));
+        }
+    }
+    return sum / (3.0 * a.width() * a.height());
+}
+
 QImage resource(const QString& name)
 {
     return QImage(QStringLiteral(":/") + name).convertToFormat(QImage::Format_RGB32);
@@ -55,6 +74,8 @@ private slots:
     void digitsAndSeparatorsAreDrawnFromDoubleArtwork();
     void faceIsDrawnFromDoubleArtwork();
     void doubleArtworkIsDrawnAfreshNotEnlarged();
+    void doubleArtworkShowsWhatTheSingleShows_data();
+    void doubleArtworkShowsWhatTheSingleShows();
 };
 
 void TestFrmScreen2x::screenIsTwiceTheLayoutsDensity()
@@ -132,6 +153,28 @@ void TestFrmScreen2x::doubleArtworkIsDrawnAfreshNotEnlarged()
         QVERIFY2(dense != single.scaled(dense.size(), Qt::IgnoreAspectRatio, Qt::SmoothTransformation),
                  qPrintable(name));
     }
+}
+
+void TestFrmScreen2x::doubleArtworkShowsWhatTheSingleShows_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::newRow("face") << QStringLiteral("face");
+    for (int digit = 0; digit < 10; ++digit)
+        QTest::newRow(qPrintable(QStringLiteral("digit %1").arg(digit)))
+            << QStringLiteral("digit%1").arg(digit);
+    QTest::newRow("separator") << QStringLiteral("separator");
+}
+
+void TestFrmScreen2x::doubleArtworkShowsWhatTheSingleShows()
+{
+    // Drawn down to the layout's size, each double picture is its single one but for the edges that
+    // fall differently: a part drawn at the wrong place or size would be far off.
+    QFETCH(QString, name);
+    const QImage single = resource(name + QStringLiteral(".png"));
+    const QImage dense = resource(name + QStringLiteral("@2x.png"));
+    const QImage drawnDown = dense.scaled(single.size(), Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    const double difference = meanDifference(drawnDown, single);
+    QVERIFY2(difference < kMostEdgeDifference, qPrintable(QString::number(difference)));
 }
 
 int main(int argc, char** argv)
