@@ -5,6 +5,7 @@
 #include "clock/frmScreen.h"
 #include "platform/AlertSound.h"
 #include "platform/MemorySettingsStore.h"
+#include "platform/PictureCopier.h"
 #include "platform/SingleInstance.h"
 
 #include <QApplication>
@@ -74,6 +75,7 @@ private slots:
     void digitsAndSeparatorsAreDrawnFromDoubleArtwork();
     void faceIsDrawnFromDoubleArtwork();
     void doubleArtworkIsDrawnAfreshNotEnlarged();
+    void serverCopiesOnlyPicturesOfTheWindowsDensity();
     void doubleArtworkShowsWhatTheSingleShows_data();
     void doubleArtworkShowsWhatTheSingleShows();
 };
@@ -153,6 +155,23 @@ void TestFrmScreen2x::doubleArtworkIsDrawnAfreshNotEnlarged()
         QVERIFY2(dense != single.scaled(dense.size(), Qt::IgnoreAspectRatio, Qt::SmoothTransformation),
                  qPrintable(name));
     }
+}
+
+void TestFrmScreen2x::serverCopiesOnlyPicturesOfTheWindowsDensity()
+{
+    // A copy inside the display server cannot scale: the single pictures would land at half size.
+    Fixture f;
+    QVERIFY(f.screen.Form_Load(f.instance));
+    QList<QPixmap> dense;
+    QList<QPixmap> single;
+    for (int digit = 0; digit < 10; ++digit) {
+        dense.append(f.screen.digitPicture(digit));
+        single.append(QPixmap(QStringLiteral(":/digit%1.png").arg(digit)));
+    }
+    QVERIFY(PictureCopier::fitsWindow(&f.screen, dense));
+    QVERIFY(!PictureCopier::fitsWindow(&f.screen, single));
+    dense.last() = single.last();
+    QVERIFY(!PictureCopier::fitsWindow(&f.screen, dense));
 }
 
 void TestFrmScreen2x::doubleArtworkShowsWhatTheSingleShows_data()
