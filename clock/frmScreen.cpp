@@ -117,11 +117,8 @@ frmScreen::frmScreen(SettingsStore& store, const TimeSource& time, AlertSound* s
     // The outline is the layout's whatever the screen; what shows inside it is drawn from the pictures of
     // the screen's density.
     Image1 = QImage(QStringLiteral(":/mask.png"));
-    const int scale = DevicePixels::artworkScale(devicePixelRatioF());
-    Image2 = artwork(QStringLiteral("face"), scale);
-    for (int digit = 0; digit < 10; ++digit)
-        Image3[digit] = QPixmap::fromImage(artwork(QStringLiteral("digit%1").arg(digit), scale));
-    m_separator = QPixmap::fromImage(artwork(QStringLiteral("separator"), scale));
+    m_artworkRatio = devicePixelRatioF();
+    loadArtwork(DevicePixels::artworkScale(m_artworkRatio));
     buildFace();
     buildMenus();
     // Focus comes with a click on the face or from the window manager, so that the face menu can be
@@ -138,6 +135,54 @@ frmScreen::frmScreen(SettingsStore& store, const TimeSource& time, AlertSound* s
 }
 
 frmScreen::~frmScreen() = default;
+
+void frmScreen::loadArtwork(int scale)
+{
+    const QImage face = artwork(QStringLiteral("face"), scale);
+    // Before start-up the face waits in its picture; afterwards it is the pixmap that paints it.
+    if (m_face.isNull())
+        Image2 = face;
+    else
+        m_face = QPixmap::fromImage(face);
+    for (int digit = 0; digit < 10; ++digit)
+        Image3[digit] = QPixmap::fromImage(artwork(QStringLiteral("digit%1").arg(digit), scale));
+    m_separator = QPixmap::fromImage(artwork(QStringLiteral("separator"), scale));
+}
+
+bool frmScreen::event(QEvent* event)
+{
+    // Qt tells a widget that its window went to another screen only through this event.
+    if (event->type() == QEvent::ScreenChangeInternal)
+        followScreenDensity();
+    return QWidget::event(event);
+}
+
+void frmScreen::followScreenDensity()
+{
+    const qreal ratio = devicePixelRatioF();
+    if (ratio == m_artworkRatio)
+        return;
+    m_artworkRatio = ratio;
+    // The server holds copies made for the old density, in the old device pixels: they go first.
+    const bool started = !m_face.isNull();
+    if (started) {
+        m_digitTicker.reset();
+        for (PictureBox* box : m_digitBoxes)
+            box->drawThrough(nullptr);
+        m_digitCopier.reset();
+    }
+    loadArtwork(DevicePixels::artworkScale(ratio));
+    Picture8->setPicture(m_separator);
+    Picture9->setPicture(m_separator);
+    update();
+    if (!started)
+        return;
+    if (!Label4->text().isEmpty())
+        PaintDigits();
+    drawDigitsThroughServer();
+    // The window's own tick runs again; where a new ticker thread took over, it stops after one tick.
+    Timer1->start(0);
+}
 
 void frmScreen::buildFace()
 {

@@ -74,6 +74,7 @@ public:
     void saveSchedulerChanges();
 
 protected:
+    bool event(QEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
     void showEvent(QShowEvent* event) override;
     void hideEvent(QHideEvent* event) override;
@@ -95,6 +96,8 @@ private:
     QPixmap m_face;
     std::array<QPixmap, 10> Image3;
     QPixmap m_separator;
+    // The device pixel ratio the pictures were chosen for.
+    qreal m_artworkRatio = 1;
     std::unique_ptr<PictureCopier> m_digitCopier;
     std::unique_ptr<DigitTicker> m_digitTicker;
 
@@ -138,6 +141,9 @@ private:
     // Made on first use; a child window, so it goes with the clock.
     frmAlarms* m_frmAlarms = nullptr;
 
+    void loadArtwork(int scale);
+    // On a screen of another density: pictures drawn for it, and server copies that fit its pixels.
+    void followScreenDensity();
     void buildFace();
     void buildMenus();
     void PaintDigits();
