@@ -163,6 +163,10 @@ void frmScreen::followScreenDensity()
     if (ratio == m_artworkRatio)
         return;
     m_artworkRatio = ratio;
+    // Qt turns the outline into device pixels when it is set, not when the density changes: the window
+    // would keep the old screen's shape, a quarter of itself on a screen of twice the density.
+    if (windowHandle() && !mask().isEmpty())
+        windowHandle()->setMask(mask());
     // The server holds copies made for the old density, in the old device pixels: they go first.
     const bool started = !m_face.isNull();
     if (started) {
