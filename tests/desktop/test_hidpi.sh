@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # The clock on a screen of twice the layout's density, as the real program shows it on a real X server:
-# once with Qt's scale factor, once with a screen whose Xft.dpi is 192. The window has the layout's size
+# once with Qt's scale factor, once with a screen whose Xft.dpi is 192, and dragged between two monitors
+# of which one is twice as dense as the other. The window has the layout's size
 # and outline in twice the pixels; the face, the digits and the separators are the pictures drawn at
 # twice the density, pixel for pixel (the single ones drawn larger would not match); the seconds move on;
 # the lowered panel is the navy panel with its texts at twice the size.
@@ -43,9 +44,10 @@ read_digits() {
     local shot=$1 text="" i d found area
     for i in 0 1 2 3 4 5; do
         area="$((BOX_WIDTHS[i] * SCALE))x$((DIGIT_HEIGHT * SCALE))+$((WINDOW_X + BOX_LEFTS[i] * SCALE))+$((WINDOW_Y + ROW_TOP * SCALE))"
+        convert "$shot" -crop "$area" +repage "$RIG_DIR/box.png"
         found='?'
         for d in 0 1 2 3 4 5 6 7 8 9; do
-            if same_pixels "$shot" "$area" "$RIG_DIR/digit$d.${BOX_WIDTHS[i]}.png"; then
+            if [[ "$(compare -metric AE "$RIG_DIR/box.png" "$RIG_DIR/digit$d.${BOX_WIDTHS[i]}.png" null: 2>&1)" == 0 ]]; then
                 found=$d
                 break
             fi
@@ -144,7 +146,7 @@ stop_clock() {
 }
 
 rig_begin
-rig_start_x 1280x1024x24
+rig_start_x 2048x1024x24
 rig_start_wm
 xsetroot -solid "$ROOT_COLOUR"
 
@@ -173,5 +175,43 @@ write_conf '[Options]' 'Left=1500' 'Top=3000'
 xrdb -merge <<<'Xft.dpi: 192'
 start_clock "${CLOCK_AT[@]}"
 check_dense_clock xft-dpi
+stop_clock
+xrdb -remove
+
+# Two monitors side by side, the right one twice as dense; the clock starts on the left one.
+xrandr --setmonitor LEFT 1024/270x1024/270+0+0 screen >/dev/null
+xrandr --setmonitor RIGHT 1024/135x1024/135+1024+0 none >/dev/null
+write_conf '[Options]' 'Left=1500' 'Top=3000'
+start_clock "${CLOCK_AT[@]}" QT_SCREEN_SCALE_FACTORS='LEFT=1;RIGHT=2'
+WID=$(clock_window) || { echo "FAIL - two monitors: the clock window did not appear"; exit 1; }
+# Dragged by its face onto the dense monitor, and back.
+drag_clock_to() {
+    xdotool mousemove --window "$WID" 60 60 mousedown 1 mousemove_relative --sync 20 0 sleep 0.2 \
+        mousemove "$1" "$2" sleep 0.3 mouseup 1
+    sleep 1
+}
+drag_clock_to 1300 300
+read -r WINDOW_X WINDOW_Y <<<"$(window_position "$WID")"
+check "two monitors: on the dense one the window is ${WIDTH}x${HEIGHT} device pixels" \
+    test "$(window_size "$WID")" = "$WIDTH $HEIGHT"
+check "two monitors: on the dense one the window's shape spans the doubled outline" \
+    test "$(xwininfo -shape -id "$WID" | awk '/Window shape extents:/ {print $NF}')" = "$DOUBLED_BOUNDS"
+shot="$RIG_DIR/dense-monitor.png"
+import -window root -crop "${WIDTH}x${HEIGHT}+${WINDOW_X}+${WINDOW_Y}" +repage "$shot"
+differing=$(face_difference "$shot" "$SOURCE_DIR/resources/face@2x.png")
+check "two monitors: on the dense one the face is the dense picture in the doubled outline ($differing pixels differ)" \
+    test "$differing" -le 80
+moved=$(shot_digits)
+check "two monitors: on the dense one every box shows a dense digit picture ($moved)" \
+    grep -qx '10:[0-5][0-9]:[0-5][0-9]' <<<"$moved"
+"$RIG_X11PROBE" watch-damage "$WID" 2.5 >"$RIG_DIR/damage.txt"
+check "two monitors: on the dense one the seconds are copied into device pixels" \
+    grep -q " $((209 * SCALE)) $((ROW_TOP * SCALE)) $((25 * SCALE)) $((DIGIT_HEIGHT * SCALE))\$" "$RIG_DIR/damage.txt"
+drag_clock_to 300 300
+check "two monitors: back on the other one the window is 300x261 again" test "$(window_size "$WID")" = "300 261"
+"$RIG_X11PROBE" watch-damage "$WID" 2.5 >"$RIG_DIR/damage.txt"
+check "two monitors: back on the other one the seconds are copied at the layout's size" \
+    grep -q " 209 $ROW_TOP 25 $DIGIT_HEIGHT\$" "$RIG_DIR/damage.txt"
+check "two monitors: the program printed nothing" test ! -s "$RIG_DIR/clock.log"
 stop_clock
 finish
