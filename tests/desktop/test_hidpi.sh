@@ -1,17 +1,17 @@
 #!/usr/bin/env bash
 # The clock on a screen of twice the layout's density, as the real program shows it on a real X server:
 # once with Qt's scale factor, once with a screen whose Xft.dpi is 192, and dragged between two monitors
-# of which one is twice as dense as the other. The window has the layout's size
-# and outline in twice the pixels; the face, the digits and the separators are the pictures drawn at
-# twice the density, pixel for pixel (the single ones drawn larger would not match); the seconds move on;
-# the lowered panel is the navy panel with its texts at twice the size.
+# of which one is twice as dense as the other. The window has the layout's size and outline in twice the
+# pixels; the face, the digits and the separators are the pictures drawn at twice the density, pixel for
+# pixel (the single ones drawn larger would not match); the seconds move on, copied inside the server
+# into device pixels; the lowered panel is the navy panel with its texts at twice the size.
 source "$(dirname "$0")/lib.sh"
 
 FAKETIME_LIB=/usr/lib/x86_64-linux-gnu/faketime/libfaketime.so.1
 ROOT_COLOUR='#2e5d8c'
 SCALE=2
 # In the layout's pixels: the six boxes' left edges and widths, the row's top, the digits' height, the
-# separators' left edges and top, and the backdrop of the row.
+# separators' left edges and top.
 BOX_LEFTS=(65 89 123 148 184 209)
 BOX_WIDTHS=(24 25 25 25 25 25)
 ROW_TOP=213
