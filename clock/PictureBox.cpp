@@ -1,5 +1,6 @@
 #include "clock/PictureBox.h"
 
+#include "platform/DevicePixels.h"
 #include "platform/PictureCopier.h"
 
 #include <QMouseEvent>
@@ -19,11 +20,17 @@ void PictureBox::setPicture(const QPixmap& picture)
     if (picture.cacheKey() == m_picture.cacheKey())
         return;
     m_picture = picture;
-    if (m_copier && isVisible() && m_copier->draw(picture, QRect(mapTo(window(), QPoint()), size()))) {
+    if (m_copier && isVisible() && m_copier->draw(picture, placeInDevicePixels())) {
         m_paintedPictureOld = true;
         return;
     }
     update();
+}
+
+QRect PictureBox::placeInDevicePixels() const
+{
+    return DevicePixels::fromLogical(QRect(mapTo(window(), QPoint()), size()),
+                                     DevicePixels::wholeRatio(devicePixelRatioF()));
 }
 
 void PictureBox::drawThrough(PictureCopier* copier)

@@ -20,6 +20,8 @@ public:
     // From now on a new picture that the copier holds is copied straight onto the screen instead of
     // being painted; the box paints it when the window is next exposed. Null goes back to painting.
     void drawThrough(PictureCopier* copier);
+    // Where the box lies in its window, in the window's device pixels.
+    QRect placeInDevicePixels() const;
 
 protected:
     void paintEvent(QPaintEvent* event) override;

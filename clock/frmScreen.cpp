@@ -7,6 +7,7 @@
 #include "clock/SlidingPanel.h"
 #include "platform/AlertSound.h"
 #include "platform/Compositing.h"
+#include "platform/DevicePixels.h"
 #include "platform/DigitTicker.h"
 #include "platform/PictureCopier.h"
 #include "platform/SettingsStore.h"
@@ -75,6 +76,18 @@ QFont panelFont()
     return font;
 }
 
+// The picture `name` of the resources, drawn for `scale` times the layout's density and marked so, so that
+// Qt draws it at the layout's size. Qt's own choice of "@2x" files is made for icons, not for the
+// pictures read here.
+QImage artwork(const QString& name, int scale)
+{
+    if (scale == 1)
+        return QImage(QStringLiteral(":/%1.png").arg(name));
+    QImage picture(QStringLiteral(":/%1@%2x.png").arg(name).arg(scale));
+    picture.setDevicePixelRatio(scale);
+    return picture;
+}
+
 template <typename T>
 T* place(T* widget, const char* name, double left, double top, double width, double height)
 {
@@ -103,10 +116,11 @@ frmScreen::frmScreen(SettingsStore& store, const TimeSource& time, AlertSound* s
     setWindowTitle(QString());
     setWindowIcon(QIcon(QStringLiteral(":/icon.png")));
     resize(Twips::toPixelsX(kDesignWidth), Twips::toPixelsY(kDesignHeight));
+    // The outline is the layout's whatever the screen; what shows inside it is drawn from the pictures of
+    // the screen's density.
     Image1 = QImage(QStringLiteral(":/mask.png"));
-    Image2 = QImage(QStringLiteral(":/face.png"));
-    for (int digit = 0; digit < 10; ++digit)
-        Image3[digit] = QPixmap(QStringLiteral(":/digit%1.png").arg(digit));
+    m_artworkRatio = devicePixelRatioF();
+    loadArtwork(DevicePixels::artworkScale(m_artworkRatio));
     buildFace();
     buildMenus();
     // Focus comes with a click on the face or from the window manager, so that the face menu can be
@@ -123,6 +137,66 @@ frmScreen::frmScreen(SettingsStore& store, const TimeSource& time, AlertSound* s
 }
 
 frmScreen::~frmScreen() = default;
+
+void frmScreen::loadArtwork(int scale)
+{
+    const QImage face = artwork(QStringLiteral("face"), scale);
+    // Before start-up the face waits in its picture; afterwards it is the pixmap that paints it.
+    if (m_face.isNull())
+        Image2 = face;
+    else
+        m_face = facePixmap(face, [] { return QImage(QStringLiteral(":/mask.png")); });
+    for (int digit = 0; digit < 10; ++digit)
+        Image3[digit] = QPixmap::fromImage(artwork(QStringLiteral("digit%1").arg(digit), scale));
+    m_separator = QPixmap::fromImage(artwork(QStringLiteral("separator"), scale));
+}
+
+QPixmap frmScreen::facePixmap(const QImage& face, const std::function<QImage()>& mask) const
+{
+    // With an alpha channel the face carries the outline itself, whatever density it is drawn for.
+    if (testAttribute(Qt::WA_TranslucentBackground))
+        return QPixmap::fromImage(OutlinedFace(face, mask(), kMaskTransparent));
+    return QPixmap::fromImage(face);
+}
+
+bool frmScreen::event(QEvent* event)
+{
+    // Qt tells a widget that its window went to another screen only through this event.
+    if (event->type() == QEvent::ScreenChangeInternal)
+        followScreenDensity();
+    return QWidget::event(event);
+}
+
+void frmScreen::followScreenDensity()
+{
+    const qreal ratio = devicePixelRatioF();
+    if (ratio == m_artworkRatio)
+        return;
+    m_artworkRatio = ratio;
+    // Qt turns the outline into device pixels when it is set, not when the density changes: the window
+    // would keep the old screen's shape, a quarter of itself on a screen of twice the density.
+    if (windowHandle() && !mask().isEmpty())
+        windowHandle()->setMask(mask());
+    // The server holds copies made for the old density, in the old device pixels: they go first.
+    const bool started = !m_face.isNull();
+    if (started) {
+        m_digitTicker.reset();
+        for (PictureBox* box : m_digitBoxes)
+            box->drawThrough(nullptr);
+        m_digitCopier.reset();
+    }
+    loadArtwork(DevicePixels::artworkScale(ratio));
+    Picture8->setPicture(m_separator);
+    Picture9->setPicture(m_separator);
+    update();
+    if (!started)
+        return;
+    if (!Label4->text().isEmpty())
+        PaintDigits();
+    drawDigitsThroughServer();
+    // The window's own tick runs again; where a new ticker thread took over, it stops after one tick.
+    Timer1->start(0);
+}
 
 void frmScreen::buildFace()
 {
@@ -145,11 +219,10 @@ void frmScreen::buildFace()
         m_digitBoxes[i] = place(new PictureBox(Qt::black, this), kDigitNames[i], kDigitLefts[i], 3200,
                                 kDigitWidths[i], 450);
     }
-    const QPixmap separator(QStringLiteral(":/separator.png"));
     Picture8 = place(new PictureBox(Qt::black, this), "Picture8", 1770, 3350, 75, 150);
     Picture9 = place(new PictureBox(Qt::black, this), "Picture9", 2635, 3350, 75, 150);
-    Picture8->setPicture(separator);
-    Picture9->setPicture(separator);
+    Picture8->setPicture(m_separator);
+    Picture9->setPicture(m_separator);
 
     Picture2 = place(new SlidingPanel(kNavy, this), "Picture2", 1360, kPanelUp, 1815, 1145);
     Picture2->setFrameStyle(QFrame::Panel | QFrame::Sunken);
@@ -254,8 +327,7 @@ bool frmScreen::Form_Load(SingleInstance& instance)
         setAttribute(Qt::WA_TranslucentBackground);
 
     // The face is needed only as the pixmap that paints it.
-    m_face =
-        QPixmap::fromImage(translucent ? OutlinedFace(Image2, Image1, kMaskTransparent) : std::move(Image2));
+    m_face = facePixmap(std::move(Image2), [this] { return Image1; });
     Image2 = QImage();
     update();
 
@@ -387,7 +459,7 @@ void frmScreen::drawDigitsThroughServer()
     // Cheaper still: a thread of its own draws each second, and the event loop sleeps all minute.
     std::array<QRect, 6> boxes;
     for (size_t i = 0; i < boxes.size(); ++i)
-        boxes[i] = m_digitBoxes[i]->geometry();
+        boxes[i] = m_digitBoxes[i]->placeInDevicePixels();
     m_digitTicker = DigitTicker::start(this, Image3, boxes, m_time.forAnotherThread(), [this] {
         QMetaObject::invokeMethod(this, &frmScreen::Timer1_Timer, Qt::QueuedConnection);
     });

@@ -9,6 +9,7 @@
 #include <QWidget>
 
 #include <array>
+#include <functional>
 #include <memory>
 
 class PictureBox;
@@ -74,6 +75,7 @@ public:
     void saveSchedulerChanges();
 
 protected:
+    bool event(QEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
     void showEvent(QShowEvent* event) override;
     void hideEvent(QHideEvent* event) override;
@@ -89,11 +91,14 @@ private:
     std::unique_ptr<AlertSound> m_builtInSound;
     Announcer m_announcer;
 
-    // The pictures of the face: the mask, the face itself and the ten digits.
+    // The pictures of the face: the mask, the face itself, the ten digits and the separator.
     QImage Image1;
     QImage Image2;
     QPixmap m_face;
     std::array<QPixmap, 10> Image3;
+    QPixmap m_separator;
+    // The device pixel ratio the pictures were chosen for.
+    qreal m_artworkRatio = 1;
     std::unique_ptr<PictureCopier> m_digitCopier;
     std::unique_ptr<DigitTicker> m_digitTicker;
 
@@ -140,6 +145,11 @@ private:
     // Made on first use; a child window, so it goes with the clock.
     frmAlarms* m_frmAlarms = nullptr;
 
+    void loadArtwork(int scale);
+    // The pixmap that paints `face`; the mask is asked for only where the window is translucent.
+    QPixmap facePixmap(const QImage& face, const std::function<QImage()>& mask) const;
+    // On a screen of another density: pictures drawn for it, and server copies that fit its pixels.
+    void followScreenDensity();
     void buildFace();
     void buildMenus();
     void PaintDigits();

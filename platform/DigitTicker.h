@@ -26,11 +26,12 @@ public:
     // The next second draws every box, not only the digits that changed.
     virtual void redrawAll() = 0;
 
-    // digits: the pictures of 0 to 9. boxes: where the six digits of "hh:mm:ss" go, in window
-    // coordinates, hours first. time: the clock the thread reads, its own. newMinute: called on the
-    // thread right after the digits of each new minute are drawn (also when the clock is set to another
-    // minute); it should hand the minute's work to the window's own thread. Null when the window's
-    // platform allows no ticker.
+    // digits: the pictures of 0 to 9, drawn for the window's density. boxes: where the six digits of
+    // "hh:mm:ss" go, in the window's device pixels, hours first. time: the clock the thread reads, its
+    // own. newMinute: called on the thread right after the digits of each new minute are drawn (also
+    // when the clock is set to another minute); it should hand the minute's work to the window's own
+    // thread. Null when the window's platform allows no ticker, or the digits do not fit its device
+    // pixels.
     static std::unique_ptr<DigitTicker> start(QWidget* window, const std::array<QPixmap, 10>& digits,
                                               const std::array<QRect, 6>& boxes,
                                               std::unique_ptr<TimeSource> time,

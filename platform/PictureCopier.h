@@ -19,10 +19,15 @@ class PictureCopier
 public:
     virtual ~PictureCopier() = default;
 
-    // Draws the picture into `target` (window coordinates), clipped to it. False when the picture is not
-    // one of the uploaded set, and nothing was drawn.
+    // Draws the picture into `target` (in the window's device pixels), clipped to it. False when the
+    // picture is not one of the uploaded set, and nothing was drawn.
     virtual bool draw(const QPixmap& picture, const QRect& target) = 0;
 
-    // Uploads the pictures once; null when the window's platform cannot copy them.
+    // Uploads the pictures once; null when the window's platform cannot copy them, or when the pictures
+    // do not fit the window's device pixels.
     static std::unique_ptr<PictureCopier> forWindow(QWidget* window, const QList<QPixmap>& pictures);
+
+    // Whether each pixel of every picture is one device pixel of the window: a copy cannot scale, so on
+    // a screen of twice the density only pictures drawn at twice it can be copied.
+    static bool fitsWindow(const QWidget* window, const QList<QPixmap>& pictures);
 };

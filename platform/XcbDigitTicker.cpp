@@ -35,7 +35,8 @@ std::unique_ptr<DigitTicker> DigitTicker::start(QWidget* window, const std::arra
                                                 std::function<void()> newMinute)
 {
     auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
-    if (!time || !x11 || !x11->connection())
+    if (!time || !x11 || !x11->connection() ||
+        !PictureCopier::fitsWindow(window, {digits.begin(), digits.end()}))
         return nullptr;
     // The toolkit's connection belongs to its own thread; ours needs one of its own to the same server.
     xcb_connection_t* connection = xcb_connect(nullptr, nullptr);

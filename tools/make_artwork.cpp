@@ -175,7 +175,7 @@ QLinearGradient chrome(QPointF from, QPointF to)
 void paintBell(QPainter& p, bool right)
 {
     p.save();
-    p.setTransform(bellTransform(right));
+    p.setTransform(bellTransform(right), true);
     p.setPen(QPen(RimColour, 1.6));
     // The light comes from the upper left for both bells, so the mirrored one keeps an unmirrored sheen.
     const qreal dir = right ? -1 : 1;
@@ -371,11 +371,12 @@ void paintDigitWindow(QPainter& p)
     p.drawRoundedRect(inner.adjusted(1.5, 1.5, -1.5, -1.5), 5.5, 5.5);
 }
 
-QImage drawFace()
+QImage drawFace(int scale)
 {
-    QImage img = rgbCanvas(FaceWidth, FaceHeight, RimColour);
+    QImage img = rgbCanvas(FaceWidth * scale, FaceHeight * scale, RimColour);
     QPainter p(&img);
     startPainter(p);
+    p.scale(scale, scale);
     paintFoot(p, false);
     paintFoot(p, true);
     paintHammer(p);
@@ -413,7 +414,7 @@ QImage drawMask()
 }
 
 // Seven segments a..g on a slanted grid, as in a vacuum-fluorescent display.
-QImage drawDigit(int digit)
+QImage drawDigit(int digit, int scale)
 {
     static constexpr std::array<unsigned, 10> lit = {0x3F, 0x06, 0x5B, 0x4F, 0x66,
                                                      0x6D, 0x7D, 0x07, 0x7F, 0x6F};
@@ -443,9 +444,10 @@ QImage drawDigit(int digit)
     shear.translate(mid * slant, 0);
     shear.shear(-slant, 0);
 
-    QImage img = rgbCanvas(25, 28, Qt::black);
+    QImage img = rgbCanvas(25 * scale, 28 * scale, Qt::black);
     QPainter p(&img);
     startPainter(p);
+    p.scale(scale, scale);
     p.setPen(Qt::NoPen);
     for (int s = 0; s < 7; ++s) {
         p.setBrush((lit[digit] >> s) & 1 ? DigitOn : DigitOff);
@@ -454,11 +456,12 @@ QImage drawDigit(int digit)
     return img;
 }
 
-QImage drawSeparator()
+QImage drawSeparator(int scale)
 {
-    QImage img = rgbCanvas(5, 10, Qt::black);
+    QImage img = rgbCanvas(5 * scale, 10 * scale, Qt::black);
     QPainter p(&img);
     startPainter(p);
+    p.scale(scale, scale);
     p.setPen(Qt::NoPen);
     p.setBrush(DigitOn);
     p.drawRoundedRect(QRectF(1.4, 0.9, 3.0, 3.0), 1.0, 1.0);
@@ -752,12 +755,12 @@ QByteArray makeChime()
     return wav;
 }
 
-// 96 dots per inch, the resolution the layout is measured at, written explicitly so that the files do not
-// depend on the screen of whoever runs the generator.
-bool savePng(QImage img, const QDir& dir, const QString& name)
+// 96 dots per inch, the resolution the layout is measured at (192 for the pictures drawn at twice it),
+// written explicitly so that the files do not depend on the screen of whoever runs the generator.
+bool savePng(QImage img, const QDir& dir, const QString& name, int scale = 1)
 {
-    img.setDotsPerMeterX(3780);
-    img.setDotsPerMeterY(3780);
+    img.setDotsPerMeterX(3780 * scale);
+    img.setDotsPerMeterY(3780 * scale);
     if (img.save(dir.filePath(name), "PNG"))
         return true;
     std::fprintf(stderr, "make_artwork: cannot write %s\n", qPrintable(dir.filePath(name)));
@@ -788,11 +791,19 @@ int main(int argc, char** argv)
         return 1;
     }
 
-    bool ok = savePng(drawFace(), dir, QStringLiteral("face.png"));
-    ok = savePng(drawMask(), dir, QStringLiteral("mask.png")) && ok;
-    for (int d = 0; d < 10; ++d)
-        ok = savePng(drawDigit(d), dir, QStringLiteral("digit%1.png").arg(d)) && ok;
-    ok = savePng(drawSeparator(), dir, QStringLiteral("separator.png")) && ok;
+    // What the window shows is drawn once at the layout's own size and once, from the same shapes, at twice
+    // it for screens of twice the density ("@2x", the suffix Qt knows). The mask has no double: the
+    // outline is that of the layout, and the window system scales it with the window.
+    bool ok = savePng(drawMask(), dir, QStringLiteral("mask.png"));
+    for (const int scale : {1, 2}) {
+        const QString suffix = scale == 1 ? QString() : QStringLiteral("@%1x").arg(scale);
+        ok = savePng(drawFace(scale), dir, QStringLiteral("face%1.png").arg(suffix), scale) && ok;
+        for (int d = 0; d < 10; ++d)
+            ok = savePng(drawDigit(d, scale), dir, QStringLiteral("digit%1%2.png").arg(d).arg(suffix),
+                         scale) &&
+                 ok;
+        ok = savePng(drawSeparator(scale), dir, QStringLiteral("separator%1.png").arg(suffix), scale) && ok;
+    }
     ok = savePng(drawIcon(IconDesign), dir, QStringLiteral("icon.png")) && ok;
     // The desktop's icon theme, at the sizes desktops ask for, plus the scalable one.
     for (const int size : IconThemeSizes)
