@@ -11,6 +11,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <optional>
 
 int main(int argc, char* argv[])
 {
@@ -22,7 +23,9 @@ int main(int argc, char* argv[])
         std::fprintf(stderr, "quorvinet: %s\n", problem.toLocal8Bit().constData());
         return EXIT_FAILURE;
     }
+    std::optional<DisplayLossGuard> connecting(std::in_place, argc, argv);
     QApplication app(argc, argv);
+    connecting.reset();
     FileSettingsStore store(FileSettingsStore::defaultFileName());
     SystemTimeSource time;
     SingleInstance instance(SingleInstance::defaultLockDirectory());

@@ -1,5 +1,8 @@
 #include "platform/DisplayCheck.h"
 
+#include <cstdio>
+#include <cstdlib>
+
 #include <xcb/xcb.h>
 
 namespace {
@@ -25,6 +28,31 @@ bool opens(const QString& displayName)
     return opened;
 }
 
+// For the message handler, which is a plain function.
+QtMessageHandler previousHandler = nullptr;
+QByteArray guardedDisplay;
+
+void endOnFatal(QtMsgType type, const QMessageLogContext& context, const QString& message)
+{
+    if (type != QtFatalMsg) {
+        if (previousHandler)
+            previousHandler(type, context, message);
+        return;
+    }
+    // Nothing is open or unsaved yet: the settings are read only once the application exists.
+    std::fprintf(stderr, "quorvinet: lost the X display \"%s\" while connecting to it\n",
+                 guardedDisplay.constData());
+    std::_Exit(EXIT_FAILURE);
+}
+
+QStringList argumentList(int argc, char* argv[])
+{
+    QStringList arguments;
+    for (int i = 0; i < argc; ++i)
+        arguments.append(QString::fromLocal8Bit(argv[i]));
+    return arguments;
+}
+
 } // namespace
 
 bool usesX11Platform(const PlatformChoice& choice)
@@ -45,9 +73,7 @@ QString x11DisplayName(const QStringList& arguments, const QString& displayVaria
 
 QString displayProblem(int argc, char* argv[])
 {
-    QStringList arguments;
-    for (int i = 0; i < argc; ++i)
-        arguments.append(QString::fromLocal8Bit(argv[i]));
+    const QStringList arguments = argumentList(argc, argv);
     const PlatformChoice choice{optionValue(arguments, u"platform"), qEnvironmentVariable("QT_QPA_PLATFORM"),
                                 qEnvironmentVariable("WAYLAND_DISPLAY")};
     if (!usesX11Platform(choice))
@@ -60,4 +86,15 @@ QString displayProblem(int argc, char* argv[])
                    "cannot open the X display \"%1\": is the X server running, and may this user use it?")
             .arg(display);
     return {};
+}
+
+DisplayLossGuard::DisplayLossGuard(int argc, char* argv[])
+{
+    guardedDisplay = x11DisplayName(argumentList(argc, argv), qEnvironmentVariable("DISPLAY")).toLocal8Bit();
+    previousHandler = qInstallMessageHandler(endOnFatal);
+}
+
+DisplayLossGuard::~DisplayLossGuard()
+{
+    qInstallMessageHandler(previousHandler);
 }

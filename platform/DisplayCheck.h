@@ -24,3 +24,16 @@ QString x11DisplayName(const QStringList& arguments, const QString& displayVaria
 
 // Empty when the program can go on; otherwise the reason it cannot, naming the display.
 QString displayProblem(int argc, char* argv[]);
+
+// Between that check and Qt's own connection the display can still go away (a session ending as the
+// program starts, a server that takes no more clients). Qt then ends the process with abort(), a core
+// dump and a hint to reinstall. While a guard lives, such a fatal error ends the program with one line
+// naming the display and status 1 instead; Qt's other messages pass on as before.
+class DisplayLossGuard
+{
+public:
+    DisplayLossGuard(int argc, char* argv[]);
+    ~DisplayLossGuard();
+    DisplayLossGuard(const DisplayLossGuard&) = delete;
+    DisplayLossGuard& operator=(const DisplayLossGuard&) = delete;
+};
