@@ -20,6 +20,7 @@
 #include "tray/TrayIcon.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QCoreApplication>
@@ -114,7 +115,10 @@ frmScreen::frmScreen(SettingsStore& store, const TimeSource& time, AlertSound* s
     initArtwork();
     setObjectName(QStringLiteral("frmScreen"));
     setWindowTitle(QString());
-    setWindowIcon(QIcon(QStringLiteral(":/icon.png")));
+    // The application's icon too: the announcements' boxes belong to a window that is no child of
+    // the clock, and would show none.
+    QApplication::setWindowIcon(QIcon(QStringLiteral(":/icon.png")));
+    setWindowIcon(QApplication::windowIcon());
     resize(Twips::toPixelsX(kDesignWidth), Twips::toPixelsY(kDesignHeight));
     // The outline is the layout's whatever the screen; what shows inside it is drawn from the pictures of
     // the screen's density.

@@ -95,6 +95,7 @@ private slots:
     void firstRunUsesDefaultsAndWritesNothing();
     void announcesDueEventsOnceAtTheirMinute();
     void eventWhoseMinuteHasPassedWaitsForTomorrow();
+    void announcementBoxShowsTheClocksIcon();
     void clockTicksAndDragsWhileABoxIsOpen();
     void hiddenClockComesBackWithoutNotificationArea();
     void storedOnTopAppliesAtStart_data();
@@ -675,6 +676,28 @@ void TestFrmScreen::eventWhoseMinuteHasPassedWaitsForTomorrow()
     f.time.set(QDate(2026, 12, 15), QTime(7, 30, 0));
     f.screen.Timer1_Timer();
     QCOMPARE(shownTexts(), QStringList{"Wake up"});
+}
+
+void TestFrmScreen::announcementBoxShowsTheClocksIcon()
+{
+    Fixture f;
+    storeAlarms(f.store, {"07:30Y010 Wake up"});
+    f.time.set(QDate(2026, 12, 14), QTime(7, 29, 59));
+    QVERIFY(f.screen.Form_Load(f.instance));
+    f.screen.Timer1_Timer();
+    // A box takes the icon of its owner, Form2, which is not the clock's child.
+    qint64 ownerIcon = 0;
+    MessageBox::setNextAnswer(QMessageBox::Ok, [&] {
+        for (QWidget* window : QApplication::topLevelWidgets()) {
+            if (window->objectName() == QLatin1String("Form2"))
+                ownerIcon = window->windowIcon().cacheKey();
+        }
+    });
+    f.time.set(QDate(2026, 12, 14), QTime(7, 30, 0));
+    f.screen.Timer1_Timer();
+    QCOMPARE(shownTexts(), QStringList{"Wake up"});
+    QVERIFY(!f.screen.windowIcon().isNull());
+    QCOMPARE(ownerIcon, f.screen.windowIcon().cacheKey());
 }
 
 void TestFrmScreen::clockTicksAndDragsWhileABoxIsOpen()
