@@ -174,24 +174,29 @@ DIGIT_BOX_WIDTHS=(24 25 25 25 25 25)
 DIGIT_ROW_TOP=213
 DIGIT_HEIGHT=28
 
-# The digit pictures cut to each box width, for read_digits.
+# The digit pictures cut to each box width, for read_digits; with SCALE ($1, 1 when not given) above 1,
+# those drawn for that many times the layout's density, cut to the boxes in device pixels.
 prepare_digit_pictures() {
-    local d w
+    local scale=${1:-1} d w art
     for d in 0 1 2 3 4 5 6 7 8 9; do
+        art=$SOURCE_DIR/resources/digit$d.png
+        ((scale > 1)) && art=$SOURCE_DIR/resources/digit$d@${scale}x.png
         for w in 24 25; do
-            convert "$SOURCE_DIR/resources/digit$d.png" -crop "${w}x${DIGIT_HEIGHT}+0+0" +repage "$RIG_DIR/digit$d.$w.png"
+            convert "$art" -crop "$((w * scale))x$((DIGIT_HEIGHT * scale))+0+0" +repage "$RIG_DIR/digit$d.$w.png"
         done
     done
 }
 
-# Reads the time shown by the clock whose window is at $2, $3 in screenshot $1: "hh:mm:ss", with '?'
-# for a box that shows no digit picture exactly.
+# Reads the time shown by the clock whose window is at $2, $3 (device pixels) in screenshot $1, drawn at
+# SCALE ($4, 1 when not given) times the layout's density: "hh:mm:ss", with '?' for a box that shows no
+# digit picture of prepare_digit_pictures exactly.
 read_digits() {
-    local shot=$1 x=$2 y=$3 text="" i d crop found
+    local shot=$1 x=$2 y=$3 scale=${4:-1} text="" i d crop found area
     for i in 0 1 2 3 4 5; do
         crop="$RIG_DIR/box$i.png"
-        convert "$shot" -crop "${DIGIT_BOX_WIDTHS[i]}x${DIGIT_HEIGHT}+$((x + DIGIT_BOX_LEFTS[i]))+$((y + DIGIT_ROW_TOP))" \
-            +repage "$crop"
+        area="$((DIGIT_BOX_WIDTHS[i] * scale))x$((DIGIT_HEIGHT * scale))"
+        area+="+$((x + DIGIT_BOX_LEFTS[i] * scale))+$((y + DIGIT_ROW_TOP * scale))"
+        convert "$shot" -crop "$area" +repage "$crop"
         found='?'
         for d in 0 1 2 3 4 5 6 7 8 9; do
             if [[ "$(compare -metric AE "$crop" "$RIG_DIR/digit$d.${DIGIT_BOX_WIDTHS[i]}.png" null: 2>&1)" == 0 ]]; then

@@ -5,49 +5,19 @@
 source "$(dirname "$0")/lib.sh"
 
 FAKETIME_LIB=/usr/lib/x86_64-linux-gnu/faketime/libfaketime.so.1
-# Left edges of the six boxes in the window, their widths, and the row's top.
-BOX_LEFTS=(65 89 123 148 184 209)
-BOX_WIDTHS=(24 25 25 25 25 25)
-ROW_TOP=213
-DIGIT_HEIGHT=28
 WINDOW_X=100
 WINDOW_Y=200
-
-# Reads the time the clock shows from a screenshot: "hh:mm:ss", with '?' for a box that shows no
-# digit picture exactly.
-read_digits() {
-    local shot=$1 text="" i d crop found
-    for i in 0 1 2 3 4 5; do
-        crop="$RIG_DIR/box$i.png"
-        convert "$shot" -crop "${BOX_WIDTHS[i]}x${DIGIT_HEIGHT}+$((WINDOW_X + BOX_LEFTS[i]))+$((WINDOW_Y + ROW_TOP))" \
-            +repage "$crop"
-        found='?'
-        for d in 0 1 2 3 4 5 6 7 8 9; do
-            if [[ "$(compare -metric AE "$crop" "$RIG_DIR/digit$d.${BOX_WIDTHS[i]}.png" null: 2>&1)" == 0 ]]; then
-                found=$d
-                break
-            fi
-        done
-        text+=$found
-        ((i == 1 || i == 3)) && text+=:
-    done
-    echo "$text"
-}
 
 shot_digits() {
     local shot="$RIG_DIR/shot.png"
     import -window root "$shot"
-    read_digits "$shot"
+    read_digits "$shot" "$WINDOW_X" "$WINDOW_Y"
 }
 
 rig_begin
 rig_start_x
 rig_start_wm
-for d in 0 1 2 3 4 5 6 7 8 9; do
-    for w in 24 25; do
-        convert "$SOURCE_DIR/resources/digit$d.png" -crop "${w}x${DIGIT_HEIGHT}+0+0" +repage "$RIG_DIR/digit$d.$w.png"
-    done
-done
+prepare_digit_pictures
 
 write_conf '[Options]' 'Left=1500' 'Top=3000'
 start_clock env NO_FAKE_STAT=1 DONT_FAKE_MONOTONIC=1 FAKETIME='@2026-12-14 09:59:55' LD_PRELOAD="$FAKETIME_LIB"

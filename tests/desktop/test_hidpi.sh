@@ -10,12 +10,7 @@ source "$(dirname "$0")/lib.sh"
 FAKETIME_LIB=/usr/lib/x86_64-linux-gnu/faketime/libfaketime.so.1
 ROOT_COLOUR='#2e5d8c'
 SCALE=2
-# In the layout's pixels: the six boxes' left edges and widths, the row's top, the digits' height, the
-# separators' left edges and top.
-BOX_LEFTS=(65 89 123 148 184 209)
-BOX_WIDTHS=(24 25 25 25 25 25)
-ROW_TOP=213
-DIGIT_HEIGHT=28
+# In the layout's pixels: the separators' left edges and top (the digit boxes' are in lib.sh).
 SEPARATOR_LEFTS=(118 176)
 SEPARATOR_TOP=223
 # Left=1500, Top=3000 twips is 100, 200 in the layout's pixels.
@@ -38,30 +33,10 @@ same_pixels() {
     [[ "$(convert "$1" -crop "$2" +repage png:- | compare -metric AE - "$3" null: 2>&1)" == 0 ]]
 }
 
-# The time the clock shows in screenshot $1, "hh:mm:ss", with '?' for a box that does not show exactly
-# one of the dense digit pictures at its place in device pixels.
-read_digits() {
-    local shot=$1 text="" i d found area
-    for i in 0 1 2 3 4 5; do
-        area="$((BOX_WIDTHS[i] * SCALE))x$((DIGIT_HEIGHT * SCALE))+$((WINDOW_X + BOX_LEFTS[i] * SCALE))+$((WINDOW_Y + ROW_TOP * SCALE))"
-        convert "$shot" -crop "$area" +repage "$RIG_DIR/box.png"
-        found='?'
-        for d in 0 1 2 3 4 5 6 7 8 9; do
-            if [[ "$(compare -metric AE "$RIG_DIR/box.png" "$RIG_DIR/digit$d.${BOX_WIDTHS[i]}.png" null: 2>&1)" == 0 ]]; then
-                found=$d
-                break
-            fi
-        done
-        text+=$found
-        ((i == 1 || i == 3)) && text+=:
-    done
-    echo "$text"
-}
-
 shot_digits() {
     local shot="$RIG_DIR/digits.png"
     import -window root "$shot"
-    read_digits "$shot"
+    read_digits "$shot" "$WINDOW_X" "$WINDOW_Y" "$SCALE"
 }
 
 # Pixels of colour $3 (exact, as "r,g,b") in the part $2 (WxH+X+Y) of picture $1.
@@ -112,7 +87,7 @@ check_dense_clock() {
     # units of seconds at 209, 213 become 418, 426, the picture's 50 x 56.
     "$RIG_X11PROBE" watch-damage "$WID" 2.5 >"$RIG_DIR/damage.txt"
     check "$how: the seconds are copied into their box's device pixels ($(awk '{print $2, $3, $4, $5}' "$RIG_DIR/damage.txt" | sort | uniq -c | tr '\n' ';'))" \
-        grep -q " $((209 * SCALE)) $((ROW_TOP * SCALE)) $((25 * SCALE)) $((DIGIT_HEIGHT * SCALE))\$" "$RIG_DIR/damage.txt"
+        grep -q " $((209 * SCALE)) $((DIGIT_ROW_TOP * SCALE)) $((25 * SCALE)) $((DIGIT_HEIGHT * SCALE))\$" "$RIG_DIR/damage.txt"
     local i
     for i in 0 1; do
         check "$how: separator $((i + 1)) is the dense picture" same_pixels "$RIG_DIR/digits.png" \
@@ -150,12 +125,7 @@ rig_start_x 2048x1024x24
 rig_start_wm
 xsetroot -solid "$ROOT_COLOUR"
 
-for d in 0 1 2 3 4 5 6 7 8 9; do
-    for w in 24 25; do
-        convert "$SOURCE_DIR/resources/digit$d@2x.png" -crop "$((w * SCALE))x$((DIGIT_HEIGHT * SCALE))+0+0" +repage \
-            "$RIG_DIR/digit$d.$w.png"
-    done
-done
+prepare_digit_pictures "$SCALE"
 # Holes where the mask is pure white, each of its pixels two by two; and the window pixels' bounds.
 convert "$SOURCE_DIR/resources/mask.png" -fill black +opaque white -scale "$((SCALE * 100))%" "$RIG_DIR/holes.png"
 read -r bw bh bx by <<<"$(convert "$SOURCE_DIR/resources/mask.png" -fill black +opaque white -negate \
@@ -206,12 +176,12 @@ check "two monitors: on the dense one every box shows a dense digit picture ($mo
     grep -qx '10:[0-5][0-9]:[0-5][0-9]' <<<"$moved"
 "$RIG_X11PROBE" watch-damage "$WID" 2.5 >"$RIG_DIR/damage.txt"
 check "two monitors: on the dense one the seconds are copied into device pixels" \
-    grep -q " $((209 * SCALE)) $((ROW_TOP * SCALE)) $((25 * SCALE)) $((DIGIT_HEIGHT * SCALE))\$" "$RIG_DIR/damage.txt"
+    grep -q " $((209 * SCALE)) $((DIGIT_ROW_TOP * SCALE)) $((25 * SCALE)) $((DIGIT_HEIGHT * SCALE))\$" "$RIG_DIR/damage.txt"
 drag_clock_to 300 300
 check "two monitors: back on the other one the window is 300x261 again" test "$(window_size "$WID")" = "300 261"
 "$RIG_X11PROBE" watch-damage "$WID" 2.5 >"$RIG_DIR/damage.txt"
 check "two monitors: back on the other one the seconds are copied at the layout's size" \
-    grep -q " 209 $ROW_TOP 25 $DIGIT_HEIGHT\$" "$RIG_DIR/damage.txt"
+    grep -q " 209 $DIGIT_ROW_TOP 25 $DIGIT_HEIGHT\$" "$RIG_DIR/damage.txt"
 check "two monitors: the program printed nothing" test ! -s "$RIG_DIR/clock.log"
 stop_clock
 finish
