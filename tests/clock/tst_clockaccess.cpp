@@ -1,34 +1,16 @@
-#include "FakeTimeSource.h"
+#include "ClockFixture.h"
 #include "clock/frmScreen.h"
-#include "platform/AlertSound.h"
-#include "platform/MemorySettingsStore.h"
 #include "platform/MessageBox.h"
-#include "platform/SingleInstance.h"
 
 #include <QAccessible>
 #include <QAction>
 #include <QApplication>
 #include <QMenu>
-#include <QTemporaryDir>
 #include <QTest>
 
 namespace {
 
-class SilentSound : public AlertSound
-{
-public:
-    void play() override {}
-};
-
-struct Fixture
-{
-    QTemporaryDir lockDir;
-    SingleInstance instance{lockDir.path()};
-    MemorySettingsStore store;
-    FakeTimeSource time{QDateTime(QDate(2026, 12, 14), QTime(7, 29, 56))};
-    SilentSound sound;
-    frmScreen screen{store, time, &sound};
-};
+using Fixture = ClockFixture;
 
 QString accessibleName(QObject* object)
 {

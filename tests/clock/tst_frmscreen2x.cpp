@@ -1,34 +1,16 @@
 // The clock window on a screen of twice the layout's density.
-#include "FakeTimeSource.h"
+#include "ClockFixture.h"
 #include "clock/PictureBox.h"
 #include "clock/RegionFromPicture.h"
 #include "clock/frmScreen.h"
-#include "platform/AlertSound.h"
-#include "platform/MemorySettingsStore.h"
 #include "platform/PictureCopier.h"
-#include "platform/SingleInstance.h"
 
 #include <QApplication>
-#include <QTemporaryDir>
 #include <QTest>
 
 namespace {
 
-class SilentSound : public AlertSound
-{
-public:
-    void play() override {}
-};
-
-struct Fixture
-{
-    QTemporaryDir lockDir;
-    SingleInstance instance{lockDir.path()};
-    MemorySettingsStore store;
-    FakeTimeSource time{QDateTime(QDate(2026, 12, 14), QTime(9, 5, 3))};
-    SilentSound sound;
-    frmScreen screen{store, time, &sound};
-};
+const QDateTime kStart(QDate(2026, 12, 14), QTime(9, 5, 3));
 
 constexpr std::array<const char*, 6> kBoxes = {"Picture1", "Picture3", "Picture4",
                                                "Picture5", "Picture6", "Picture7"};
@@ -82,13 +64,13 @@ private slots:
 
 void TestFrmScreen2x::screenIsTwiceTheLayoutsDensity()
 {
-    Fixture f;
+    ClockFixture f{kStart};
     QCOMPARE(f.screen.devicePixelRatioF(), 2.0);
 }
 
 void TestFrmScreen2x::sizeOutlineAndPlacesStayTheLayouts()
 {
-    Fixture f;
+    ClockFixture f{kStart};
     QVERIFY(f.screen.Form_Load(f.instance));
     QCOMPARE(f.screen.size(), QSize(300, 261));
     QCOMPARE(f.screen.mask(), RegionFromPicture(resource(QStringLiteral("mask.png")), qRgb(255, 255, 255)));
@@ -100,7 +82,7 @@ void TestFrmScreen2x::sizeOutlineAndPlacesStayTheLayouts()
 
 void TestFrmScreen2x::digitsAndSeparatorsAreDrawnFromDoubleArtwork()
 {
-    Fixture f;
+    ClockFixture f{kStart};
     QVERIFY(f.screen.Form_Load(f.instance));
     f.screen.show();
     QVERIFY(QTest::qWaitForWindowExposed(&f.screen));
@@ -129,7 +111,7 @@ void TestFrmScreen2x::digitsAndSeparatorsAreDrawnFromDoubleArtwork()
 
 void TestFrmScreen2x::faceIsDrawnFromDoubleArtwork()
 {
-    Fixture f;
+    ClockFixture f{kStart};
     QVERIFY(f.screen.Form_Load(f.instance));
     f.screen.show();
     QVERIFY(QTest::qWaitForWindowExposed(&f.screen));
@@ -160,7 +142,7 @@ void TestFrmScreen2x::doubleArtworkIsDrawnAfreshNotEnlarged()
 void TestFrmScreen2x::serverCopiesOnlyPicturesOfTheWindowsDensity()
 {
     // A copy inside the display server cannot scale: the single pictures would land at half size.
-    Fixture f;
+    ClockFixture f{kStart};
     QVERIFY(f.screen.Form_Load(f.instance));
     QList<QPixmap> dense;
     QList<QPixmap> single;

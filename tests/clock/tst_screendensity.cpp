@@ -1,10 +1,7 @@
 // The clock window taken from a screen of the layout's density to one of twice it, and back.
-#include "FakeTimeSource.h"
+#include "ClockFixture.h"
 #include "clock/PictureBox.h"
 #include "clock/frmScreen.h"
-#include "platform/AlertSound.h"
-#include "platform/MemorySettingsStore.h"
-#include "platform/SingleInstance.h"
 
 #include <QApplication>
 #include <QFile>
@@ -14,11 +11,7 @@
 
 namespace {
 
-class SilentSound : public AlertSound
-{
-public:
-    void play() override {}
-};
+const QDateTime kStart(QDate(2026, 12, 14), QTime(9, 5, 3));
 
 // Two screens side by side: 96 dots to the inch on the left, 192 on the right.
 const char* const kScreens = R"({"screens": [
@@ -62,13 +55,9 @@ void TestScreenDensity::screensAreOfTwoDensities()
 
 void TestScreenDensity::picturesFollowTheWindowsScreen()
 {
-    QTemporaryDir lockDir;
-    SingleInstance instance{lockDir.path()};
-    MemorySettingsStore store;
-    FakeTimeSource time{QDateTime(QDate(2026, 12, 14), QTime(9, 5, 3))};
-    SilentSound sound;
-    frmScreen screen{store, time, &sound};
-    QVERIFY(screen.Form_Load(instance));
+    ClockFixture f{kStart};
+    frmScreen& screen = f.screen;
+    QVERIFY(screen.Form_Load(f.instance));
     screen.move(100, 100);
     screen.show();
     QVERIFY(QTest::qWaitForWindowExposed(&screen));
@@ -99,15 +88,11 @@ void TestScreenDensity::picturesFollowTheWindowsScreen()
 
 void TestScreenDensity::translucentFaceKeepsItsOutlineOnEveryScreen()
 {
-    QTemporaryDir lockDir;
-    SingleInstance instance{lockDir.path()};
-    MemorySettingsStore store;
-    FakeTimeSource time{QDateTime(QDate(2026, 12, 14), QTime(9, 5, 3))};
-    SilentSound sound;
-    frmScreen screen{store, time, &sound};
+    ClockFixture f{kStart};
+    frmScreen& screen = f.screen;
     // As on a compositing desktop, where the window has an alpha channel.
     screen.setAttribute(Qt::WA_TranslucentBackground);
-    QVERIFY(screen.Form_Load(instance));
+    QVERIFY(screen.Form_Load(f.instance));
     screen.move(100, 100);
     screen.show();
     QVERIFY(QTest::qWaitForWindowExposed(&screen));

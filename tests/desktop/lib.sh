@@ -40,12 +40,13 @@ poll() {
     return 1
 }
 
-# The clock's own window: the 300 x 261 one among the program's windows.
+# The clock's own window: the one of WIDTH x HEIGHT ($1, $2; 300 x 261 when not given) among the
+# program's windows.
 find_clock_window() {
-    local id
+    local width=${1:-300} height=${2:-261} id
     for id in $(xdotool search --all --pid "$CLOCK_PID" --onlyvisible --name '.*' 2>/dev/null); do
-        xwininfo -id "$id" 2>/dev/null | grep -q 'Width: 300' &&
-            xwininfo -id "$id" 2>/dev/null | grep -q 'Height: 261' && { echo "$id"; return 0; }
+        xwininfo -id "$id" 2>/dev/null | grep -q "Width: $width\$" &&
+            xwininfo -id "$id" 2>/dev/null | grep -q "Height: $height\$" && { echo "$id"; return 0; }
     done
     return 1
 }

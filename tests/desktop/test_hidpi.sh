@@ -19,15 +19,6 @@ WINDOW_Y=$((200 * SCALE))
 WIDTH=$((300 * SCALE))
 HEIGHT=$((261 * SCALE))
 
-find_dense_clock_window() {
-    local id
-    for id in $(xdotool search --all --pid "$CLOCK_PID" --onlyvisible --name '.*' 2>/dev/null); do
-        xwininfo -id "$id" 2>/dev/null | grep -q "Width: $WIDTH\$" &&
-            xwininfo -id "$id" 2>/dev/null | grep -q "Height: $HEIGHT\$" && { echo "$id"; return 0; }
-    done
-    return 1
-}
-
 # Part $2 (WxH+X+Y) of picture $1 equals picture $3 exactly.
 same_pixels() {
     [[ "$(convert "$1" -crop "$2" +repage png:- | compare -metric AE - "$3" null: 2>&1)" == 0 ]]
@@ -59,7 +50,7 @@ face_difference() {
 # The checks of one dense start: $1 names it in the output and the screenshots.
 check_dense_clock() {
     local how=$1 first second shot extents differing enlarged navy white green
-    WID=$(poll 100 find_dense_clock_window) || { echo "FAIL - $how: no ${WIDTH}x${HEIGHT} clock window"; return; }
+    WID=$(poll 100 find_clock_window "$WIDTH" "$HEIGHT") || { echo "FAIL - $how: no ${WIDTH}x${HEIGHT} clock window"; return; }
     check "$how: the window sits at the stored place in device pixels" \
         test "$(window_position "$WID")" = "$WINDOW_X $WINDOW_Y"
     # The X shape's extents are those of the mask's window pixels, doubled.

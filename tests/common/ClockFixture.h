@@ -1,0 +1,31 @@
+#pragma once
+
+#include "FakeTimeSource.h"
+#include "clock/frmScreen.h"
+#include "platform/AlertSound.h"
+#include "platform/MemorySettingsStore.h"
+#include "platform/SingleInstance.h"
+
+#include <QTemporaryDir>
+
+class SilentSound : public AlertSound
+{
+public:
+    void play() override {}
+};
+
+// The clock window on an in-memory store, a clock the test moves and a sound that plays nothing, with
+// its single-instance lock in a directory of its own.
+struct ClockFixture
+{
+    explicit ClockFixture(const QDateTime& start = FakeTimeSource().now())
+        : time(start)
+    {}
+
+    QTemporaryDir lockDir;
+    SingleInstance instance{lockDir.path()};
+    MemorySettingsStore store;
+    FakeTimeSource time;
+    SilentSound sound;
+    frmScreen screen{store, time, &sound};
+};
