@@ -19,6 +19,7 @@ int main(int argc, char* argv[])
     // which wakes the clock three times a second instead of once; its few pixels go faster plain.
     if (!qEnvironmentVariableIsSet("QT_XCB_NO_MITSHM"))
         qputenv("QT_XCB_NO_MITSHM", "1");
+    ignoreBrokenConnectionSignal();
     if (const QString problem = displayProblem(argc, argv); !problem.isEmpty()) {
         std::fprintf(stderr, "quorvinet: %s\n", problem.toLocal8Bit().constData());
         return EXIT_FAILURE;

@@ -1,5 +1,6 @@
 #include "platform/DisplayCheck.h"
 
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 
@@ -69,6 +70,11 @@ QString x11DisplayName(const QStringList& arguments, const QString& displayVaria
 {
     const QString named = optionValue(arguments, u"display");
     return named.isEmpty() ? displayVariable : named;
+}
+
+void ignoreBrokenConnectionSignal()
+{
+    std::signal(SIGPIPE, SIG_IGN);
 }
 
 QString displayProblem(int argc, char* argv[])

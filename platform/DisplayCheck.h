@@ -22,6 +22,12 @@ bool usesX11Platform(const PlatformChoice& choice);
 // The X display the X11 platform would open (the -display argument or DISPLAY); empty when none.
 QString x11DisplayName(const QStringList& arguments, const QString& displayVariable);
 
+// The X connections are sockets: a write to one the server has just closed, or no longer reads,
+// raises SIGPIPE, which would end the program at once with no word said (status 141). With it
+// ignored, the write fails instead and the loss is reported like any other loss of the display.
+// Called first in main(), before any connection is made; children started later inherit it.
+void ignoreBrokenConnectionSignal();
+
 // Empty when the program can go on; otherwise the reason it cannot, naming the display.
 QString displayProblem(int argc, char* argv[]);
 

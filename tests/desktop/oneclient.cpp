@@ -1,7 +1,9 @@
 // A display that lets one client through and then goes away for everyone else, as a session ending
 // while a program starts does: the first connection on LISTEN_PATH is relayed to the X server at
-// SERVER_PATH, every later one is closed at once.
-//   oneclient LISTEN_PATH SERVER_PATH    prints "ready" once it listens; ends when stopped
+// SERVER_PATH, every later one is closed at once, or with --deaf kept open but no longer read, so that
+// what its client writes fails with a broken pipe instead of finding the connection closed.
+//   oneclient LISTEN_PATH SERVER_PATH [--deaf]
+// Prints "ready" once it listens and "turned away" after each later client; ends when stopped.
 #include <poll.h>
 #include <sys/socket.h>
 #include <sys/un.h>
@@ -59,8 +61,9 @@ void relay(int client, int server)
 
 int main(int argc, char* argv[])
 {
-    if (argc != 3) {
-        std::fprintf(stderr, "usage: oneclient LISTEN_PATH SERVER_PATH\n");
+    const bool deaf = argc == 4 && std::strcmp(argv[3], "--deaf") == 0;
+    if (argc != 3 && !deaf) {
+        std::fprintf(stderr, "usage: oneclient LISTEN_PATH SERVER_PATH [--deaf]\n");
         return 2;
     }
     const int listener = unixSocket(argv[1], true);
@@ -84,8 +87,15 @@ int main(int argc, char* argv[])
             }
             if (server >= 0)
                 close(server);
+            close(client);
+        } else {
+            if (deaf)
+                shutdown(client, SHUT_RD); // left open until we are stopped: closing is the other case
+            else
+                close(client);
+            std::printf("turned away\n");
+            std::fflush(stdout);
         }
-        close(client);
         while (waitpid(-1, nullptr, WNOHANG) > 0) {
         }
     }
