@@ -68,6 +68,10 @@ constexpr double kPanelDownStop = 1800;
 constexpr double kPanelStep = 190;
 constexpr int kSlideStepMs = 16;
 
+// The tip of the hot spot's arrow in its picture, in the layout's pixels.
+constexpr int kCursorTipX = 1;
+constexpr int kCursorTipY = 3;
+
 QFont panelFont()
 {
     QFont font(QStringLiteral("MS Sans Serif"));
@@ -153,6 +157,10 @@ void frmScreen::loadArtwork(int scale)
     for (int digit = 0; digit < 10; ++digit)
         Image3[digit] = QPixmap::fromImage(artwork(QStringLiteral("digit%1").arg(digit), scale));
     m_separator = QPixmap::fromImage(artwork(QStringLiteral("separator"), scale));
+    // The X cursor is made from the picture's own pixels, hot spot included: at twice the density the
+    // arrow's tip is the pixel (2, 6), and the arrow has its physical size.
+    m_hotSpotCursor = QCursor(QPixmap::fromImage(artwork(QStringLiteral("cursor"), scale)),
+                              kCursorTipX * scale, kCursorTipY * scale);
 }
 
 QPixmap frmScreen::facePixmap(const QImage& face, const std::function<QImage()>& mask) const
@@ -192,6 +200,7 @@ void frmScreen::followScreenDensity()
     loadArtwork(DevicePixels::artworkScale(ratio));
     Picture8->setPicture(m_separator);
     Picture9->setPicture(m_separator);
+    Label1->setCursor(m_hotSpotCursor);
     update();
     if (!started)
         return;
@@ -215,7 +224,7 @@ void frmScreen::buildFace()
     Shape1->setStyleSheet(QStringLiteral("background: black;"));
 
     Label1 = place(new QLabel(this), "Label1", 2520, 2280, 375, 255);
-    Label1->setCursor(QCursor(QPixmap(QStringLiteral(":/cursor.png")), 1, 3));
+    Label1->setCursor(m_hotSpotCursor);
     Label1->installEventFilter(this);
 
     for (int i = 0; i < 6; ++i) {

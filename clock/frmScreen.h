@@ -4,6 +4,7 @@
 #include "clock/Announcer.h"
 #include "clock/MinuteTick.h"
 
+#include <QCursor>
 #include <QImage>
 #include <QPixmap>
 #include <QWidget>
@@ -97,6 +98,7 @@ private:
     QPixmap m_face;
     std::array<QPixmap, 10> Image3;
     QPixmap m_separator;
+    QCursor m_hotSpotCursor;
     // The device pixel ratio the pictures were chosen for.
     qreal m_artworkRatio = 1;
     std::unique_ptr<PictureCopier> m_digitCopier;

@@ -5,7 +5,7 @@ set -euo pipefail
 
 packages=(
     build-essential cmake pkg-config git clang-format
-    qt6-base-dev libpulse-dev qt6-qpa-plugins libxcb1-dev libxcb-damage0-dev
+    qt6-base-dev libpulse-dev qt6-qpa-plugins libxcb1-dev libxcb-damage0-dev libxcb-xfixes0-dev
     fonts-dejavu-core tzdata
     xvfb xauth openbox wmctrl x11-utils x11-xserver-utils xdotool imagemagick x11-apps trayer
     pulseaudio pulseaudio-utils sox faketime

@@ -648,8 +648,8 @@ QByteArray iconSvg()
 }
 
 // A crisp arrow whose tip is the pixel (1, 3), the cursor's hot spot, with a soft shadow down and to the
-// right.
-QImage drawCursor()
+// right; at twice the scale every pixel is four and the hot spot (2, 6).
+QImage drawCursor(int scale)
 {
     static constexpr std::array<const char*, 19> rows = {
         "#",         "##",         "#.#",        "#..#",        "#...#",        "#....#",   "#.....#",
@@ -657,9 +657,10 @@ QImage drawCursor()
         "#.#  #..#", "##    #..#", "#     #..#", "       #..#", "        ##",
     };
     constexpr int tipX = 1, tipY = 3;
-    QImage img = alphaCanvas(32, 32);
+    QImage img = alphaCanvas(32 * scale, 32 * scale);
     QPainter p(&img);
     startPainter(p);
+    p.scale(scale, scale);
     p.setPen(Qt::NoPen);
     p.setBrush(QColor(0, 0, 0, 56));
     QPainterPath shape;
@@ -804,12 +805,15 @@ int main(int argc, char** argv)
                  ok;
         ok = savePng(drawSeparator(scale), dir, QStringLiteral("separator%1.png").arg(suffix), scale) && ok;
     }
+    // The window's and tray's icon, and its double for screens of twice the density.
     ok = savePng(drawIcon(IconDesign), dir, QStringLiteral("icon.png")) && ok;
+    ok = savePng(drawIcon(2 * IconDesign), dir, QStringLiteral("icon@2x.png"), 2) && ok;
     // The desktop's icon theme, at the sizes desktops ask for, plus the scalable one.
     for (const int size : IconThemeSizes)
         ok = savePng(drawIcon(size), dir, QStringLiteral("icons/quorvinet-%1.png").arg(size)) && ok;
     ok = saveBytes(iconSvg(), dir, QStringLiteral("icons/quorvinet.svg")) && ok;
-    ok = savePng(drawCursor(), dir, QStringLiteral("cursor.png")) && ok;
+    ok = savePng(drawCursor(1), dir, QStringLiteral("cursor.png")) && ok;
+    ok = savePng(drawCursor(2), dir, QStringLiteral("cursor@2x.png"), 2) && ok;
     ok = saveBytes(makeChime(), dir, QStringLiteral("alert.wav")) && ok;
     return ok ? 0 : 1;
 }

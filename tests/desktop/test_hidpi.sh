@@ -3,8 +3,9 @@
 # once with Qt's scale factor, once with a screen whose Xft.dpi is 192, and dragged between two monitors
 # of which one is twice as dense as the other. The window has the layout's size and outline in twice the
 # pixels; the face, the digits and the separators are the pictures drawn at twice the density, pixel for
-# pixel (the single ones drawn larger would not match); the seconds move on, copied inside the server
-# into device pixels; the lowered panel is the navy panel with its texts at twice the size.
+# pixel (the single ones drawn larger would not match), and so are the hot spot's cursor and the
+# window's icon; the seconds move on, copied inside the server into device pixels; the lowered panel
+# is the navy panel with its texts at twice the size.
 source "$(dirname "$0")/lib.sh"
 
 FAKETIME_LIB=/usr/lib/x86_64-linux-gnu/faketime/libfaketime.so.1
@@ -22,6 +23,23 @@ HEIGHT=$((261 * SCALE))
 # Part $2 (WxH+X+Y) of picture $1 equals picture $3 exactly.
 same_pixels() {
     [[ "$(convert "$1" -crop "$2" +repage png:- | compare -metric AE - "$3" null: 2>&1)" == 0 ]]
+}
+
+# Picture $1 has exactly the pixels of picture $2.
+same_picture() { [[ "$(compare -metric AE "$1" "$2" null: 2>&1)" == 0 ]]; }
+
+# With the pointer over the hot spot of the clock at SCALE $2, the X cursor is the arrow picture of
+# that density, its tip the hot spot; $1 names the case.
+check_hot_spot_cursor() {
+    local how=$1 scale=$2 picture=$SOURCE_DIR/resources/cursor.png cursor
+    [[ $scale == 1 ]] || picture=$SOURCE_DIR/resources/cursor@${scale}x.png
+    xdotool mousemove --window "$WID" $((175 * scale)) $((158 * scale))
+    sleep 0.3
+    cursor=$("$RIG_X11PROBE" cursor-image "$RIG_DIR/cursor.pam")
+    check "$how: over the hot spot the cursor is $((32 * scale)) pixels square, its tip at $scale, $((3 * scale)) ($cursor)" \
+        test "$cursor" = "$((32 * scale)) $((32 * scale)) $scale $((3 * scale))"
+    check "$how: over the hot spot the cursor is the arrow drawn for its density" \
+        same_picture "$RIG_DIR/cursor.pam" "$picture"
 }
 
 shot_digits() {
@@ -85,6 +103,11 @@ check_dense_clock() {
             "$((5 * SCALE))x$((10 * SCALE))+$((WINDOW_X + SEPARATOR_LEFTS[i] * SCALE))+$((WINDOW_Y + SEPARATOR_TOP * SCALE))" \
             "$SOURCE_DIR/resources/separator@2x.png"
     done
+
+    check_hot_spot_cursor "$how" "$SCALE"
+    "$RIG_X11PROBE" window-icon "$WID" "$RIG_DIR/icon.pam" >/dev/null
+    check "$how: the window's largest icon is the icon drawn at twice the size" \
+        same_picture "$RIG_DIR/icon.pam" "$SOURCE_DIR/resources/icon@2x.png"
 
     # Label1, the hot spot, at 168, 152: a click lowers the panel to 91, 131, 121 x 76, whose inside
     # (within its 2-pixel border) is navy, with "OnTop" in white and the two labels in green.
@@ -168,11 +191,13 @@ check "two monitors: on the dense one every box shows a dense digit picture ($mo
 "$RIG_X11PROBE" watch-damage "$WID" 2.5 >"$RIG_DIR/damage.txt"
 check "two monitors: on the dense one the seconds are copied into device pixels" \
     grep -q " $((209 * SCALE)) $((DIGIT_ROW_TOP * SCALE)) $((25 * SCALE)) $((DIGIT_HEIGHT * SCALE))\$" "$RIG_DIR/damage.txt"
+check_hot_spot_cursor "two monitors: on the dense one" "$SCALE"
 drag_clock_to 300 300
 check "two monitors: back on the other one the window is 300x261 again" test "$(window_size "$WID")" = "300 261"
 "$RIG_X11PROBE" watch-damage "$WID" 2.5 >"$RIG_DIR/damage.txt"
 check "two monitors: back on the other one the seconds are copied at the layout's size" \
     grep -q " 209 $DIGIT_ROW_TOP 25 $DIGIT_HEIGHT\$" "$RIG_DIR/damage.txt"
+check_hot_spot_cursor "two monitors: back on the other one" 1
 check "two monitors: the program printed nothing" test ! -s "$RIG_DIR/clock.log"
 stop_clock
 finish

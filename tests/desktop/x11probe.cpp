@@ -5,9 +5,14 @@
 //   x11probe first-map SECONDS            prints "ready" once it listens, then the wall clock at which
 //                                        the next top-level window (or its window manager's frame) is
 //                                        mapped: "WALLCLOCK_S.US WINDOW"; fails when none is in SECONDS
+//   x11probe cursor-image FILE            writes the pointer's current cursor to FILE as a PAM picture
+//                                        (RGB_ALPHA) and prints "WIDTH HEIGHT HOTX HOTY"
+//   x11probe window-icon WINDOW FILE      prints the sizes of WINDOW's icons ("WIDTHxHEIGHT" each) and
+//                                        writes the largest to FILE as a PAM picture
 #include <poll.h>
 #include <xcb/damage.h>
 #include <xcb/xcb.h>
+#include <xcb/xfixes.h>
 
 #include <cstdio>
 #include <cstdlib>
@@ -153,11 +158,94 @@ int firstMap(xcb_connection_t* connection, double seconds)
     }
 }
 
+void writePam(FILE* file, unsigned width, unsigned height)
+{
+    std::fprintf(file, "P7\nWIDTH %u\nHEIGHT %u\nDEPTH 4\nMAXVAL 255\nTUPLTYPE RGB_ALPHA\nENDHDR\n", width,
+                 height);
+}
+
+// One ARGB word as the bytes R, G, B, A.
+void writePixel(FILE* file, uint32_t argb)
+{
+    const unsigned char rgba[4] = {static_cast<unsigned char>(argb >> 16),
+                                   static_cast<unsigned char>(argb >> 8), static_cast<unsigned char>(argb),
+                                   static_cast<unsigned char>(argb >> 24)};
+    std::fwrite(rgba, 1, sizeof rgba, file);
+}
+
+int cursorImage(xcb_connection_t* connection, const char* fileName)
+{
+    // The server answers for cursors only to clients that have said which XFixes they speak.
+    free(xcb_xfixes_query_version_reply(connection, xcb_xfixes_query_version(connection, 4, 0), nullptr));
+    auto* cursor =
+        xcb_xfixes_get_cursor_image_reply(connection, xcb_xfixes_get_cursor_image(connection), nullptr);
+    if (!cursor)
+        return 1;
+    FILE* file = std::fopen(fileName, "wb");
+    int status = 1;
+    if (file) {
+        writePam(file, cursor->width, cursor->height);
+        // Premultiplied ARGB words; written straight, as a picture file holds them.
+        const uint32_t* pixels = xcb_xfixes_get_cursor_image_cursor_image(cursor);
+        for (int i = 0; i < cursor->width * cursor->height; ++i) {
+            const uint32_t alpha = pixels[i] >> 24;
+            uint32_t straight = alpha << 24;
+            for (int shift = 0; shift < 24 && alpha != 0; shift += 8)
+                straight |= (((pixels[i] >> shift) & 0xff) * 255 / alpha) << shift;
+            writePixel(file, straight);
+        }
+        status = std::fclose(file) == 0 ? 0 : 1;
+        std::printf("%u %u %u %u\n", cursor->width, cursor->height, cursor->xhot, cursor->yhot);
+    }
+    free(cursor);
+    return status;
+}
+
+int windowIcon(xcb_connection_t* connection, xcb_window_t window, const char* fileName)
+{
+    const char name[] = "_NET_WM_ICON";
+    auto* atom =
+        xcb_intern_atom_reply(connection, xcb_intern_atom(connection, 1, sizeof name - 1, name), nullptr);
+    if (!atom)
+        return 1;
+    auto* property = xcb_get_property_reply(
+        connection, xcb_get_property(connection, 0, window, atom->atom, XCB_ATOM_CARDINAL, 0, 1 << 20),
+        nullptr);
+    free(atom);
+    if (!property)
+        return 1;
+    // Entries of WIDTH, HEIGHT and WIDTH x HEIGHT pixels, one after the other.
+    const auto* words = static_cast<const uint32_t*>(xcb_get_property_value(property));
+    const size_t count = xcb_get_property_value_length(property) / sizeof(uint32_t);
+    const uint32_t* largest = nullptr;
+    for (size_t at = 0; at + 2 <= count;) {
+        const size_t pixels = static_cast<size_t>(words[at]) * words[at + 1];
+        if (at + 2 + pixels > count)
+            break;
+        std::printf("%ux%u\n", words[at], words[at + 1]);
+        if (!largest || pixels > static_cast<size_t>(largest[0]) * largest[1])
+            largest = words + at;
+        at += 2 + pixels;
+    }
+    int status = 1;
+    FILE* file = largest ? std::fopen(fileName, "wb") : nullptr;
+    if (file) {
+        writePam(file, largest[0], largest[1]);
+        for (size_t i = 0; i < static_cast<size_t>(largest[0]) * largest[1]; ++i)
+            writePixel(file, largest[2 + i]);
+        status = std::fclose(file) == 0 ? 0 : 1;
+    }
+    free(property);
+    return status;
+}
+
 int usage()
 {
     std::fprintf(stderr, "usage: x11probe selection-owner NAME\n"
                          "       x11probe watch-damage WINDOW SECONDS\n"
-                         "       x11probe first-map SECONDS\n");
+                         "       x11probe first-map SECONDS\n"
+                         "       x11probe cursor-image FILE\n"
+                         "       x11probe window-icon WINDOW FILE\n");
     return 2;
 }
 
@@ -170,7 +258,9 @@ int main(int argc, char* argv[])
     const bool owner = argc == 3 && std::strcmp(argv[1], "selection-owner") == 0;
     const bool damage = argc == 4 && std::strcmp(argv[1], "watch-damage") == 0;
     const bool map = argc == 3 && std::strcmp(argv[1], "first-map") == 0;
-    if (!owner && !damage && !map)
+    const bool cursor = argc == 3 && std::strcmp(argv[1], "cursor-image") == 0;
+    const bool icon = argc == 4 && std::strcmp(argv[1], "window-icon") == 0;
+    if (!owner && !damage && !map && !cursor && !icon)
         return usage();
 
     xcb_connection_t* connection = xcb_connect(nullptr, nullptr);
@@ -179,6 +269,11 @@ int main(int argc, char* argv[])
     int status = 2;
     if (owner) {
         status = selectionOwner(connection, argv[2]);
+    } else if (cursor) {
+        status = cursorImage(connection, argv[2]);
+    } else if (icon) {
+        status =
+            windowIcon(connection, static_cast<xcb_window_t>(std::strtoul(argv[2], nullptr, 0)), argv[3]);
     } else if (map) {
         status = firstMap(connection, std::strtod(argv[2], nullptr));
     } else {
