@@ -20,6 +20,7 @@ int main(int argc, char* argv[])
     if (!qEnvironmentVariableIsSet("QT_XCB_NO_MITSHM"))
         qputenv("QT_XCB_NO_MITSHM", "1");
     ignoreBrokenConnectionSignal();
+    preferX11Platform(argc, argv);
     if (const QString problem = displayProblem(argc, argv); !problem.isEmpty()) {
         std::fprintf(stderr, "quorvinet: %s\n", problem.toLocal8Bit().constData());
         return EXIT_FAILURE;

@@ -54,6 +54,12 @@ QStringList argumentList(int argc, char* argv[])
     return arguments;
 }
 
+PlatformChoice platformChoice(const QStringList& arguments)
+{
+    return {optionValue(arguments, u"platform"), qEnvironmentVariable("QT_QPA_PLATFORM"),
+            qEnvironmentVariable("WAYLAND_DISPLAY")};
+}
+
 } // namespace
 
 bool usesX11Platform(const PlatformChoice& choice)
@@ -77,11 +83,22 @@ void ignoreBrokenConnectionSignal()
     std::signal(SIGPIPE, SIG_IGN);
 }
 
+bool asksForX11(const PlatformChoice& choice, const QString& x11Display)
+{
+    return choice.argument.isEmpty() && choice.environment.isEmpty() && !x11Display.isEmpty();
+}
+
+void preferX11Platform(int argc, char* argv[])
+{
+    const QStringList arguments = argumentList(argc, argv);
+    if (asksForX11(platformChoice(arguments), x11DisplayName(arguments, qEnvironmentVariable("DISPLAY"))))
+        qputenv("QT_QPA_PLATFORM", "xcb");
+}
+
 QString displayProblem(int argc, char* argv[])
 {
     const QStringList arguments = argumentList(argc, argv);
-    const PlatformChoice choice{optionValue(arguments, u"platform"), qEnvironmentVariable("QT_QPA_PLATFORM"),
-                                qEnvironmentVariable("WAYLAND_DISPLAY")};
+    const PlatformChoice choice = platformChoice(arguments);
     if (!usesX11Platform(choice))
         return {};
     const QString display = x11DisplayName(arguments, qEnvironmentVariable("DISPLAY"));

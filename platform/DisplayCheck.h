@@ -22,6 +22,15 @@ bool usesX11Platform(const PlatformChoice& choice);
 // The X display the X11 platform would open (the -display argument or DISPLAY); empty when none.
 QString x11DisplayName(const QStringList& arguments, const QString& displayVariable);
 
+// The clock places, shapes and stacks its own window, which Wayland lets no client do: on a Wayland
+// session Qt would prefer its Wayland platform where installed, and the clock would open in the middle
+// of the screen as a dark rectangle. So where the user named no platform and an X display is there
+// (XWayland), the program asks for X11.
+bool asksForX11(const PlatformChoice& choice, const QString& x11Display);
+
+// Sets QT_QPA_PLATFORM to "xcb" for Qt where asksForX11() says so. Called before the application exists.
+void preferX11Platform(int argc, char* argv[]);
+
 // The X connections are sockets: a write to one the server has just closed, or no longer reads,
 // raises SIGPIPE, which would end the program at once with no word said (status 141). With it
 // ignored, the write fails instead and the loss is reported like any other loss of the display.

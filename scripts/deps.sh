@@ -11,7 +11,7 @@ packages=(
     pulseaudio pulseaudio-utils sox faketime
     desktop-file-utils librsvg2-bin
     dbus libglib2.0-bin xfce4-panel
-    weston xwayland xcompmgr
+    weston xwayland xcompmgr qt6-wayland
 )
 
 missing=()

@@ -8,9 +8,6 @@ cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
 cmake --build build -j"$(nproc)" --target quorvinet
 
 if [[ -n "${DISPLAY:-}" || -n "${WAYLAND_DISPLAY:-}" ]]; then
-    # The clock places and shapes its own window, which Wayland does not let a client do: on a
-    # Wayland session it runs through XWayland.
-    [[ -n "${WAYLAND_DISPLAY:-}" ]] && export QT_QPA_PLATFORM=xcb
     exec build/quorvinet
 fi
 

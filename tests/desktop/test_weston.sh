@@ -2,7 +2,8 @@
 # The clock on a Wayland desktop, through XWayland: weston runs nested in a private X server through its
 # X11 backend and starts XWayland, the clock runs on that, and the picture weston shows is taken from the
 # outer server. weston draws every X window's whole rectangle whatever its X shape says: outside the
-# outline the desktop must show (not black), inside it the face, and the seconds must tick.
+# outline the desktop must show (not black), inside it the face, and the seconds must tick. The clock is
+# started as a launcher would, with no platform named.
 source "$(dirname "$0")/lib.sh"
 
 DESKTOP_COLOUR='#2e5d8c'
@@ -91,6 +92,11 @@ export DISPLAY=$XWAYLAND_DISPLAY
 check "weston's window manager owns the compositing selection" compositor_announced
 prepare_digit_pictures
 
+# As a launcher starts it: no platform named. Qt would prefer its Wayland platform, which is installed;
+# the program asks for X11 itself, so that its window is placed, shaped and stacked.
+unset QT_QPA_PLATFORM
+check "Qt's Wayland platform is installed" \
+    test -e "$(qtpaths6 --query QT_INSTALL_PLUGINS)/platforms/libqwayland-generic.so"
 write_conf '[Options]' "Left=$((WINDOW_X * 15))" "Top=$((WINDOW_Y * 15))"
 start_clock
 WID=$(clock_window) || { echo "FAIL - the clock window did not appear on XWayland"; cat "$RIG_DIR/clock.log"; exit 1; }

@@ -10,6 +10,8 @@ private slots:
     void choosesX11AsQtWould();
     void displayArgumentWinsOverVariable_data();
     void displayArgumentWinsOverVariable();
+    void asksForX11WhereNothingIsNamed_data();
+    void asksForX11WhereNothingIsNamed();
 };
 
 void TestDisplayCheck::choosesX11AsQtWould_data()
@@ -81,6 +83,49 @@ void TestDisplayCheck::displayArgumentWinsOverVariable()
     QFETCH(QString, variable);
     QFETCH(QString, display);
     QCOMPARE(x11DisplayName(arguments, variable), display);
+}
+
+void TestDisplayCheck::asksForX11WhereNothingIsNamed_data()
+{
+    QTest::addColumn<QString>("argument");
+    QTest::addColumn<QString>("environment");
+    QTest::addColumn<QString>("wayland");
+    QTest::addColumn<QString>("display");
+    QTest::addColumn<bool>("asks");
+    QTest::newRow("Wayland session with XWayland") << ""
+                                                   << ""
+                                                   << "wayland-0"
+                                                   << ":0" << true;
+    QTest::newRow("X session") << ""
+                               << ""
+                               << ""
+                               << ":0" << true;
+    QTest::newRow("Wayland session without XWayland") << ""
+                                                      << ""
+                                                      << "wayland-0"
+                                                      << "" << false;
+    QTest::newRow("user named Wayland") << ""
+                                        << "wayland"
+                                        << "wayland-0"
+                                        << ":0" << false;
+    QTest::newRow("user named a platform argument") << "offscreen"
+                                                    << ""
+                                                    << ""
+                                                    << ":0" << false;
+    QTest::newRow("no display at all") << ""
+                                       << ""
+                                       << ""
+                                       << "" << false;
+}
+
+void TestDisplayCheck::asksForX11WhereNothingIsNamed()
+{
+    QFETCH(QString, argument);
+    QFETCH(QString, environment);
+    QFETCH(QString, wayland);
+    QFETCH(QString, display);
+    QFETCH(bool, asks);
+    QCOMPARE(asksForX11(PlatformChoice{argument, environment, wayland}, display), asks);
 }
 
 QTEST_GUILESS_MAIN(TestDisplayCheck)
