@@ -16,14 +16,16 @@ ModuleAlarms::ModuleAlarms(SettingsStore& store, const TimeSource& clock)
 void ModuleAlarms::LoadAlarms()
 {
     m_table.clear();
+    m_skipped.clear();
     const QDateTime now = m_clock.now();
     const SettingsPairs pairs = m_store.sectionValues(Section);
     for (const auto& [key, value] : pairs) {
-        if (m_table.size() >= MaxAlarms)
-            break;
-        std::optional<AlarmRecord> record = parseStoredAlarm(value, now);
-        if (!record)
+        std::optional<AlarmRecord> record =
+            m_table.size() < MaxAlarms ? parseStoredAlarm(value, now) : std::nullopt;
+        if (!record) {
+            m_skipped.append(value);
             continue;
+        }
         record->Position = static_cast<qint16>(m_table.size());
         m_table.append(std::move(*record));
     }
@@ -39,9 +41,11 @@ void ModuleAlarms::SortAlarms(qint16& tag)
 bool ModuleAlarms::SaveAlarms()
 {
     SettingsPairs pairs;
-    pairs.reserve(m_table.size());
-    for (qsizetype i = 0; i < m_table.size(); ++i)
-        pairs.append({QString::number(i), composeStoredAlarm(m_table[i])});
+    pairs.reserve(m_table.size() + m_skipped.size());
+    for (const AlarmRecord& record : m_table)
+        pairs.append({QString::number(pairs.size()), composeStoredAlarm(record)});
+    for (const QString& value : m_skipped)
+        pairs.append({QString::number(pairs.size()), value});
     return m_store.replaceSection(Section, pairs);
 }
 

@@ -5,6 +5,7 @@
 
 #include <QList>
 #include <QString>
+#include <QStringList>
 
 class SettingsStore;
 class TimeSource;
@@ -19,11 +20,14 @@ public:
 
     // Replaces the table by the valid values of section "Alarms", each with its LastDone by the rule
     // at the current time, and sorts it. Invalid values are skipped; at most MaxAlarms are kept.
+    // What is skipped is remembered for SaveAlarms.
     void LoadAlarms();
     // Sorts the table; see ::SortAlarms for the order and the meaning of the tag.
     void SortAlarms(qint16& tag);
     // Writes the whole table as section "Alarms" (keys "0", "1", ... in table order) in one atomic
     // replacement; false when the store could not write it, in which case the old section remains.
+    // The values the last load skipped follow the table's, unchanged: a line typed by hand with a
+    // slip in it is an event the user still means to have, and stays in the file to be mended.
     bool SaveAlarms();
 
     // The LastDone rule at the current time, for a record the editor puts into the table.
@@ -52,4 +56,6 @@ private:
     SettingsStore& m_store;
     const TimeSource& m_clock;
     AlarmTable m_table;
+    // Values of the last load that are no event the table can hold, in the store's order.
+    QStringList m_skipped;
 };

@@ -26,6 +26,7 @@ private slots:
     void sortMatchesPlainExchangeSort();
     void saveWritesSectionInOneReplacement();
     void saveOfEmptyTableLeavesNoSection();
+    void saveKeepsValuesTheLoadSkipped();
     void failedSaveReportsAndKeepsOldSection();
     void saveThenLoadGivesSameTable();
     void messageWithoutTextIsDroppedByNextLoad();
@@ -172,6 +173,17 @@ void TestModuleAlarms::loadKeepsAtMostMaxAlarms()
     QCOMPARE(alarms.upperBound(), qint16(MaxAlarms - 1));
     QCOMPARE(alarms.table().last().Text, QString::number(MaxAlarms - 1));
     QCOMPARE(alarms.table().last().Position, qint16(MaxAlarms - 1));
+
+    // The events beyond the table's room stay in the store after a save, behind the table's.
+    QVERIFY(alarms.removeAlarm(0));
+    QVERIFY(alarms.SaveAlarms());
+    const SettingsPairs saved = store.sectionValues("Alarms");
+    QCOMPARE(saved.size(), MaxAlarms + 2);
+    QCOMPARE(saved.last(), (QPair<QString, QString>(QString::number(MaxAlarms + 1),
+                                                    QStringLiteral("12:00Y010 %1").arg(MaxAlarms + 2))));
+    alarms.LoadAlarms();
+    QCOMPARE(alarms.count(), MaxAlarms);
+    QCOMPARE(alarms.table().last().Text, QString::number(MaxAlarms));
 }
 
 void TestModuleAlarms::equalTimesEndInExchangeOrder()
@@ -307,6 +319,34 @@ void TestModuleAlarms::saveOfEmptyTableLeavesNoSection()
     QVERIFY(store.sectionValues("Alarms").isEmpty());
     alarms.LoadAlarms();
     QCOMPARE(alarms.upperBound(), qint16(-1));
+}
+
+void TestModuleAlarms::saveKeepsValuesTheLoadSkipped()
+{
+    MemorySettingsStore store;
+    store.replaceSection("Alarms", {{"0", "7:30Y010 Wake up"},
+                                    {"1", "09:00Y010 nine"},
+                                    {"note", "08:00Y0101,2 days on an every-day event"},
+                                    {"3", "12:00Y010"},
+                                    {"4", "06:00Y010 six"}});
+    FakeTimeSource clock;
+    ModuleAlarms alarms(store, clock);
+    alarms.LoadAlarms();
+    QCOMPARE(texts(alarms.table()), QStringList({"six", "nine"}));
+    alarms.record(0).Active = false;
+
+    // The events in time order, then what was skipped as it was written, in the order it was found.
+    const SettingsPairs expected{{"0", "06:00N010 six"},
+                                 {"1", "09:00Y010 nine"},
+                                 {"2", "7:30Y010 Wake up"},
+                                 {"3", "08:00Y0101,2 days on an every-day event"},
+                                 {"4", "12:00Y010"}};
+    QVERIFY(alarms.SaveAlarms());
+    QCOMPARE(store.sectionValues("Alarms"), expected);
+    // Once the user has mended a line, it loads as an event like any other.
+    store.setValue("Alarms", "2", "07:30Y010 Wake up");
+    alarms.LoadAlarms();
+    QCOMPARE(texts(alarms.table()), QStringList({"six", "Wake up", "nine"}));
 }
 
 void TestModuleAlarms::failedSaveReportsAndKeepsOldSection()
