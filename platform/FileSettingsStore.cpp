@@ -265,10 +265,12 @@ void removeStrayTemporaries(const QString& target)
 }
 
 // Makes the file's directory, takes the settings lock, reads the file and hands it to `step` with
-// the place a save writes to. Returns what went wrong, or the empty text.
+// the place a save writes to. Returns what went wrong, or the empty text; `unreadable` tells whether
+// it was the reading, after which nothing is written.
 QString underLock(const QString& fileName,
-                  const std::function<QString(const QString&, const QByteArray&)>& step)
+                  const std::function<QString(const QString&, const QByteArray&)>& step, bool& unreadable)
 {
+    unreadable = false;
     if (QString problem = makeDirectories(QFileInfo(fileName).absolutePath()); !problem.isEmpty())
         return problem;
     QString problem;
@@ -279,8 +281,10 @@ QString underLock(const QString& fileName,
     if (!lock.take())
         return QStringLiteral("another process holds the settings lock");
     QByteArray bytes;
-    if (problem = readRegularFile(target, bytes); !problem.isEmpty())
+    if (problem = readRegularFile(target, bytes); !problem.isEmpty()) {
+        unreadable = true;
         return problem;
+    }
     return step(target, bytes);
 }
 
@@ -343,50 +347,82 @@ SettingsText FileSettingsStore::readText() const
 {
     QByteArray bytes;
     if (const QString problem = readRegularFile(m_fileName, bytes); !problem.isEmpty()) {
-        report(problem);
+        reportUnreadable(problem);
         return SettingsText();
     }
+    m_unreadable = false;
     return SettingsText(bytes);
 }
 
 bool FileSettingsStore::modify(const std::function<void(SettingsText&)>& change)
 {
-    const QString problem = underLock(m_fileName, [&](const QString& target, const QByteArray& before) {
-        // `before` is the file as it is now, hand edits since the last read included: only our own lines
-        // change.
-        SettingsText text(before);
-        change(text);
-        const QByteArray after = text.bytes();
-        return after == before ? QString() : replaceFile(target, after);
-    });
+    bool unreadable = false;
+    const QString problem = underLock(
+        m_fileName,
+        [&](const QString& target, const QByteArray& before) {
+            // `before` is the file as it is now, hand edits since the last read included: only our own
+            // lines change.
+            SettingsText text(before);
+            change(text);
+            const QByteArray after = text.bytes();
+            return after == before ? QString() : replaceFile(target, after);
+        },
+        unreadable);
     if (problem.isEmpty())
         return true;
-    report(problem);
+    if (unreadable)
+        reportUnreadable(problem);
+    else
+        report(problem);
     return false;
 }
 
 void FileSettingsStore::prepare()
 {
-    const QString problem = underLock(m_fileName, [](const QString& target, const QByteArray& current) {
-        removeStrayTemporaries(target);
-        if (QString problem = checkWritable(target); !problem.isEmpty())
+    bool unreadable = false;
+    const QString problem = underLock(
+        m_fileName,
+        [](const QString& target, const QByteArray& current) {
+            removeStrayTemporaries(target);
+            if (QString problem = checkWritable(target); !problem.isEmpty())
+                return problem;
+            // A save of the present text, and a little more, must fit: made and then thrown away.
+            QString problem;
+            const QString probe = writeTemporary(target, current + QByteArray(kProbeMargin, '\n'), problem);
+            if (problem.isEmpty())
+                ::unlink(native(probe).constData());
             return problem;
-        // A save of the present text, and a little more, must fit: made and then thrown away.
-        QString problem;
-        const QString probe = writeTemporary(target, current + QByteArray(kProbeMargin, '\n'), problem);
-        if (problem.isEmpty())
-            ::unlink(native(probe).constData());
-        return problem;
-    });
-    if (!problem.isEmpty())
+        },
+        unreadable);
+    if (problem.isEmpty())
+        return;
+    if (unreadable)
+        reportUnreadable(problem);
+    else
         report(problem);
 }
 
 void FileSettingsStore::report(const QString& reason) const
 {
-    const QString text = QStringLiteral("Quorvinet cannot save its settings in %1 (%2). The clock runs on, "
-                                        "but changes to its settings will not be kept.")
-                             .arg(m_fileName, reason);
+    // Settings that could not be read are not saved either, and the user has been told so.
+    if (m_unreadable)
+        return;
+    tell(
+        QStringLiteral("Quorvinet cannot save its settings in %1 (%2). The clock runs on, but changes to its "
+                       "settings will not be kept.")
+            .arg(m_fileName, reason));
+}
+
+void FileSettingsStore::reportUnreadable(const QString& reason) const
+{
+    m_unreadable = true;
+    tell(QStringLiteral("Quorvinet cannot read its settings in %1 (%2). The clock runs at its default place "
+                        "and without its events, and leaves the file as it is.")
+             .arg(m_fileName, reason));
+}
+
+void FileSettingsStore::tell(const QString& text) const
+{
     if (m_reported.contains(text))
         return;
     m_reported.insert(text);

@@ -45,8 +45,13 @@ private:
     QString m_fileName;
     std::function<void(const QString&)> m_reporter;
     mutable QSet<QString> m_reported;
+    // The last read failed: what cannot be read is not written, and one sentence says both.
+    mutable bool m_unreadable = false;
 
     SettingsText readText() const;
     bool modify(const std::function<void(SettingsText&)>& change);
+    // A save that failed, and a read that failed; each sentence reaches the user once.
     void report(const QString& reason) const;
+    void reportUnreadable(const QString& reason) const;
+    void tell(const QString& text) const;
 };

@@ -11,6 +11,7 @@ rig_start_wm
 
 CONF_DIR="$XDG_CONFIG_HOME/Quorvinet"
 WARNING_TEXT='cannot save its settings in'
+UNREAD_TEXT='cannot read its settings in'
 
 # The "Warning!" boxes of the clock that are on the screen, one window id a line.
 warning_boxes() {
@@ -78,6 +79,31 @@ check "read-only directory: nothing was left in it" \
     test "$(ls -A "$USER_ROOT/config/Quorvinet")" = Quorvinet.conf
 in_user chmod 755 "$USER_ROOT/config/Quorvinet"
 
+# --- A settings file its user may not read: the clock runs at its default place without the events,
+# says once that it cannot read them (not merely that it cannot save), and writes nothing over them.
+in_user sh -c "printf '[Options]\nLeft=1500\nTop=3000\n\n[Alarms]\n0=07:30Y010 Wake up\n' >'$USER_CONF'"
+in_user chmod 000 "$USER_CONF"
+before=$(stat -c '%i %a %s %Y' "$USER_CONF")
+start_clock "${AS_USER[@]}" "${USER_ENV[@]}"
+WID=$(clock_window) || { echo "FAIL - unreadable file: the clock did not appear"; cat "$RIG_DIR/clock.log"; exit 1; }
+check "unreadable file: the clock shows at its default place (34, 26)" test "$(window_position "$WID")" = "34 26"
+BOX=$(poll 50 warning_box) || true
+check "unreadable file: a \"Warning!\" box says so" test -n "$BOX"
+shot settings-unreadable
+check "unreadable file: only one box" test "$(warning_count)" -eq 1
+check "unreadable file: it says the settings cannot be read, naming the file" \
+    grep -q "$UNREAD_TEXT $USER_CONF" "$RIG_DIR/clock.log"
+[[ -n "$BOX" ]] && wmctrl -i -c "$BOX"
+no_warning_soon || true
+xdotool mousemove --window "$WID" 60 60 mousedown 1 mousemove_relative --sync 30 20 sleep 0.2 mouseup 1
+sleep 0.5
+check "unreadable file: a close still ends the clock" close_clock "$WID"
+check "unreadable file: one message in all" test "$(grep -c 'quorvinet: ' "$RIG_DIR/clock.log")" -eq 1
+check "unreadable file: neither moved, replaced nor changed" test "$before" = "$(stat -c '%i %a %s %Y' "$USER_CONF")"
+in_user chmod 600 "$USER_CONF"
+check "unreadable file: the events are still in it" grep -qx '0=07:30Y010 Wake up' "$USER_CONF"
+in_user rm -f "$USER_CONF"
+
 # --- Instance locks that no running copy holds are taken over, quietly.
 LOCK="$USER_ROOT/config/Quorvinet/quorvinet-instance.lock"
 for kind in empty garbage "another machine" unreadable; do
@@ -104,9 +130,9 @@ not_a_file_case() {
     WID=$(clock_window) || WID=""
     check "$what: the clock shows" test -n "$WID"
     BOX=$(poll 50 warning_box) || BOX=""
-    check "$what: a \"Warning!\" box says the settings cannot be saved" test -n "$BOX"
+    check "$what: a \"Warning!\" box says the settings cannot be used" test -n "$BOX"
     [[ $what == FIFO ]] && shot settings-fifo
-    check "$what: standard error names the file" grep -q "$WARNING_TEXT $(conf_file)" "$RIG_DIR/clock.log"
+    check "$what: standard error says it cannot be read, naming it" grep -q "$UNREAD_TEXT $(conf_file)" "$RIG_DIR/clock.log"
     [[ -n "$BOX" ]] && wmctrl -i -c "$BOX"
     no_warning_soon || true
     [[ -n "$WID" ]] && check "$what: a close still ends the clock" close_clock "$WID"

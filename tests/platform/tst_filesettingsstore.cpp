@@ -329,16 +329,22 @@ void TestFileSettingsStore::numberedKeysReadBackInWrittenOrder()
 void TestFileSettingsStore::oddFilesAreLeftAlone_data()
 {
     QTest::addColumn<QString>("kind");
-    QTest::newRow("FIFO") << "fifo";
-    QTest::newRow("symbolic link to a FIFO") << "link to fifo";
-    QTest::newRow("directory") << "directory";
-    QTest::newRow("file in place of the directory") << "file for directory";
-    QTest::newRow("dangling symbolic link") << "dangling link";
+    // What the one report says: the settings cannot be read (so nothing is saved either), or, where
+    // there is nothing to read, that they cannot be saved.
+    QTest::addColumn<QString>("says");
+    const QString unread = QStringLiteral("cannot read its settings in");
+    const QString unsaved = QStringLiteral("cannot save its settings in");
+    QTest::newRow("FIFO") << "fifo" << unread;
+    QTest::newRow("symbolic link to a FIFO") << "link to fifo" << unread;
+    QTest::newRow("directory") << "directory" << unread;
+    QTest::newRow("file in place of the directory") << "file for directory" << unread;
+    QTest::newRow("dangling symbolic link") << "dangling link" << unsaved;
 }
 
 void TestFileSettingsStore::oddFilesAreLeftAlone()
 {
     QFETCH(QString, kind);
+    QFETCH(QString, says);
 
     const QByteArray conf = QFile::encodeName(confPath());
     const QString fifo = m_root.filePath(QStringLiteral("fifo"));
@@ -369,7 +375,7 @@ void TestFileSettingsStore::oddFilesAreLeftAlone()
     store->prepare();
 
     QCOMPARE(m_reports.size(), 1);
-    QVERIFY2(m_reports.first().contains(confPath()), qPrintable(m_reports.first()));
+    QVERIFY2(m_reports.first().contains(says + u' ' + confPath()), qPrintable(m_reports.first()));
     struct stat after = {};
     QCOMPARE(lstat(conf.constData(), &after) == 0, kind != u"file for directory");
     QCOMPARE(after.st_mode, before.st_mode);
