@@ -9,6 +9,7 @@
 #include "scheduler/EventDetails.h"
 #include "scheduler/frmSetAlarm.h"
 
+#include <QFontMetricsF>
 #include <QGuiApplication>
 #include <QKeyEvent>
 #include <QLabel>
@@ -18,6 +19,9 @@
 #include <QPushButton>
 #include <QScreen>
 
+#include <algorithm>
+#include <cmath>
+
 const QString frmAlarms::AddMode = QStringLiteral("Add");
 const QString frmAlarms::EditMode = QStringLiteral("Edit");
 
@@ -25,6 +29,9 @@ namespace {
 
 constexpr QSize kClientSize(577, 146);
 constexpr Qt::KeyboardModifiers kShiftState = Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier;
+// The calendar's character cell in pixels, and the cells of the month text's longest line.
+constexpr qreal kCalendarCell = 7;
+constexpr int kCalendarLongestLine = 17;
 
 template <typename T> T* place(T* widget, const char* name, int x, int y, int width, int height)
 {
@@ -34,14 +41,20 @@ template <typename T> T* place(T* widget, const char* name, int x, int y, int wi
 }
 
 // The rings are spaced for a fixed-pitch cell of 7 x 14 pixels, Courier New at 8.25 points as
-// Windows draws it. Courier New at 12 pixels, or DejaVu Sans Mono where it is missing, has that cell;
-// the font's own 8.25 points (11 pixels) would be a line too short for the rings by the last day.
-QFont calendarFont()
+// Windows draws it. At 12 pixels the monospaced fonts here have the 14-pixel line (the font's own 8.25
+// points, 11 pixels, would be a line too short for the rings by the last day), but a cell of 7.2
+// pixels or more: the month text's longest lines, 17 cells, then run past the box, and 26 to 31 showed
+// as a lone "2" or "3". The cells are narrowed to what the box's inside holds, at most 7 pixels.
+QFont calendarFont(int insideWidth)
 {
     QFont font;
     font.setFamilies({QStringLiteral("Courier New"), QStringLiteral("DejaVu Sans Mono")});
     font.setStyleHint(QFont::TypeWriter);
     font.setPixelSize(12);
+    const qreal cell = std::min(kCalendarCell, static_cast<qreal>(insideWidth) / kCalendarLongestLine);
+    // The spacing is kept in 64ths of a pixel: rounded down, so that the line still fits.
+    const qreal spacing = std::floor((cell - QFontMetricsF(font).horizontalAdvance(u'0')) * 64) / 64;
+    font.setLetterSpacing(QFont::AbsoluteSpacing, spacing);
     return font;
 }
 
@@ -67,7 +80,7 @@ frmAlarms::frmAlarms(ModuleAlarms& alarms, SettingsStore& store, const TimeSourc
     lblВремяРаботы->setAlignment(Qt::AlignCenter);
     picDay = place(new DayPicture(this), "picDay", 456, 24, 117, 117);
     lblDay = place(new QLabel(picDay), "lblDay", 0, 0, 117, 117);
-    lblDay->setFont(calendarFont());
+    lblDay->setFont(calendarFont(picDay->contentsRect().width()));
     lblDay->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     ctlRegim = place(new QLineEdit(QStringLiteral("Text1"), this), "ctlRegim", 10, 116, 43, 19);
     ctlRegim->setVisible(false);

@@ -392,6 +392,15 @@ void TestFrmAlarms::detailsPanelShowsTheRecurrence()
     QCOMPARE(QFontMetrics(text->font()).lineSpacing(), 14);
     if (!calendarShown)
         return;
+    // Every line shows whole inside the box's border: 26 to 31 are not cut to "2" and "3".
+    const QFontMetricsF metrics(text->font());
+    for (const QString& line : text->text().split(QStringLiteral("\r\n"))) {
+        const qreal left = text->alignment().testFlag(Qt::AlignLeft)
+                               ? 0
+                               : (text->width() - metrics.horizontalAdvance(line)) / 2;
+        QVERIFY2(left >= 0 && left + metrics.horizontalAdvance(line) <= calendar->contentsRect().width(),
+                 qPrintable(line));
+    }
     // The rings are drawn in red on the box.
     const QImage picture = calendar->grab().toImage();
     const CalendarMark& first = marks.first();
