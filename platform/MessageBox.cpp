@@ -33,6 +33,12 @@ protected:
         // Sizes the box to its text and fixes that size; then the box is fitted once more.
         QMessageBox::showEvent(event);
         fit();
+        // Qt centres a box over its owner, even over one that is never shown (the announcements'
+        // window, which has a default place in a corner): such a box goes to the middle of the screen.
+        // This runs before the box is mapped, so it never shows anywhere else first.
+        const QWidget* owner = parentWidget();
+        if (owner && !owner->window()->isVisible() && screen())
+            move(screen()->availableGeometry().center() - rect().center());
     }
 
     bool event(QEvent* event) override

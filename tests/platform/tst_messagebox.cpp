@@ -20,6 +20,7 @@ private slots:
     void shortTextLeavesRoomForTheWholeCaption();
     void hugeTextScrollsAndTheBoxFitsTheScreen();
     void defaultButtonIsTheNamedOne();
+    void boxOfAnOwnerNeverShownIsCentredOnTheScreen();
     void beepsAreCounted();
 };
 
@@ -151,6 +152,27 @@ void TestMessageBox::hugeTextScrollsAndTheBoxFitsTheScreen()
     QVERIFY2(box.width() <= available.width(), qPrintable(QString::number(box.width())));
     QVERIFY2(QRect(QPoint(0, 0), box.size()).contains(ok), "OK lies outside the box");
     QVERIFY2(scrollRange > 0, "the text does not scroll");
+}
+
+void TestMessageBox::boxOfAnOwnerNeverShownIsCentredOnTheScreen()
+{
+    // As the announcements' owner: a window that is never shown, with Qt's default place and size.
+    QWidget owner;
+    owner.setGeometry(0, 0, 640, 480);
+    QRect box, available;
+    QTimer::singleShot(0, this, [&] {
+        auto* shown = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        QVERIFY(shown);
+        box = shown->geometry();
+        available = shown->screen()->availableGeometry();
+        shown->accept();
+    });
+    MessageBox::show(&owner, {QStringLiteral("Hey"), QStringLiteral("Tea"), MessageBox::Icon::Information,
+                              QMessageBox::Ok, true});
+    const QPoint off = box.center() - available.center();
+    // Within a few pixels: the box is fitted to its text once more after it is placed.
+    QVERIFY2(qAbs(off.x()) <= 4 && qAbs(off.y()) <= 4,
+             qPrintable(QStringLiteral("%1, %2 from the middle").arg(off.x()).arg(off.y())));
 }
 
 void TestMessageBox::defaultButtonIsTheNamedOne()
