@@ -204,7 +204,7 @@ SettingsText::SettingsText(const QByteArray& bytes)
         const QByteArray trimmed = line.text.trimmed();
         const qsizetype close = trimmed.indexOf(']');
         const qsizetype equals = line.text.indexOf('=');
-        if (trimmed.startsWith('#') || trimmed.startsWith(';')) {
+        if (line.isComment()) {
             // a comment
         } else if (trimmed.startsWith('[') && close > 0) {
             line.kind = Kind::Header;
@@ -287,11 +287,14 @@ void SettingsText::replaceSection(QStringView section, const SettingsPairs& pair
     // does, so that an unchanged event keeps invalid UTF-8 and the way it was escaped.
     QList<bool> taken(old.size(), false);
     QList<std::optional<Line>> fresh(sorted.size());
+    // The old line each new one comes from, -1 for none.
+    QList<qsizetype> source(sorted.size(), -1);
     for (qsizetype j = 0; j < sorted.size(); ++j) {
         for (qsizetype k : byKey.value(sorted[j].first)) {
             if (!taken[k] && oldValues[k] == sorted[j].second) {
                 taken[k] = true;
                 fresh[j] = m_lines[old[k]];
+                source[j] = k;
                 break;
             }
         }
@@ -308,25 +311,39 @@ void SettingsText::replaceSection(QStringView section, const SettingsPairs& pair
         } else {
             taken[sameValue.first()] = true;
             fresh[j] = entryLine(sorted[j].first, m_lines[old[sameValue.first()]].rawValue().toByteArray());
+            source[j] = sameValue.first();
         }
     }
+
+    // Comment lines just above an event describe it: they go where the event goes. Those of an event
+    // that is gone stay where they are.
+    QList<bool> moved(m_lines.size(), false);
+    for (const qsizetype i : old)
+        moved[i] = true;
+    qsizetype at = old.isEmpty() ? lastHeader(section) : old.first();
     QList<Line> entries;
-    for (std::optional<Line>& line : fresh) {
-        line->section = section.toString();
-        entries.append(std::move(*line));
+    for (qsizetype j = 0; j < fresh.size(); ++j) {
+        if (source[j] >= 0) {
+            qsizetype first = old[source[j]];
+            while (first > 0 && m_lines[first - 1].isComment())
+                --first;
+            for (qsizetype i = first; i < old[source[j]]; ++i) {
+                moved[i] = true;
+                entries.append(m_lines[i]);
+            }
+            at = std::min(at, first);
+        }
+        fresh[j]->section = section.toString();
+        entries.append(std::move(*fresh[j]));
     }
 
-    qsizetype at = old.isEmpty() ? lastHeader(section) : old.first();
     if (!old.isEmpty()) {
         QList<Line> kept;
-        kept.reserve(m_lines.size() - old.size() + entries.size());
-        qsizetype next = 0;
+        kept.reserve(m_lines.size() + entries.size());
         for (qsizetype i = 0; i < m_lines.size(); ++i) {
             if (i == at)
                 kept.append(entries);
-            if (next < old.size() && old[next] == i)
-                ++next;
-            else
+            if (!moved[i])
                 kept.append(std::move(m_lines[i]));
         }
         m_lines = std::move(kept);

@@ -65,6 +65,11 @@ private:
 
         QByteArrayView rawValue() const { return QByteArrayView(text).sliced(valueStart); }
         bool isBlank() const { return text.trimmed().isEmpty(); }
+        bool isComment() const
+        {
+            const QByteArray trimmed = text.trimmed();
+            return trimmed.startsWith('#') || trimmed.startsWith(';');
+        }
     };
 
     QByteArray m_bom;

@@ -247,8 +247,9 @@ void TestFileSettingsStore::savedEventsKeepUnchangedLines()
     alarms.record(1).Text = QStringLiteral("New\ntext");
     QVERIFY(alarms.SaveAlarms());
 
-    QCOMPARE(readConf(), QByteArray("[Alarms]\n# mine\n0=07:30Y010 back\\slash\n1=09:00Y010 New\\ntext\n"
-                                    "2=18:00Y1111,3 Gym; shoes\n\n[Options]\nLeft=1\n"));
+    // The comment above the gym event goes with it.
+    QCOMPARE(readConf(), QByteArray("[Alarms]\n0=07:30Y010 back\\slash\n1=09:00Y010 New\\ntext\n"
+                                    "# mine\n2=18:00Y1111,3 Gym; shoes\n\n[Options]\nLeft=1\n"));
     QCOMPARE(storedEvents(*makeStore()),
              QStringList({"07:30Y010 back\\slash", "09:00Y010 New\ntext", "18:00Y1111,3 Gym; shoes"}));
 }

@@ -15,6 +15,8 @@ private slots:
     void plainTextIsWrittenAsItIs_data();
     void plainTextIsWrittenAsItIs();
     void replaceSectionKeepsWhatItDoesNotChange();
+    void commentsGoWithTheEventBelowThem_data();
+    void commentsGoWithTheEventBelowThem();
     void emptiedSectionGoesWithItsHeader_data();
     void emptiedSectionGoesWithItsHeader();
 };
@@ -149,6 +151,45 @@ void TestSettingsText::replaceSectionKeepsWhatItDoesNotChange()
                                       "\r\n"
                                       "[Other]\r\n"
                                       "x=\"kept\" as is\r\n"));
+}
+
+void TestSettingsText::commentsGoWithTheEventBelowThem_data()
+{
+    QTest::addColumn<QByteArray>("before");
+    QTest::addColumn<SettingsPairs>("pairs");
+    QTest::addColumn<QByteArray>("after");
+
+    const QByteArray twoEvents =
+        "[Alarms]\n# rent\n# on the 1st\n0=23:00Y2101 Rent\n; gym\n1=07:30Y1111 Gym\n";
+    QTest::newRow("unchanged") << twoEvents
+                               << SettingsPairs{{"0", "23:00Y2101 Rent"}, {"1", "07:30Y1111 Gym"}}
+                               << twoEvents;
+    QTest::newRow("events change places")
+        << twoEvents << SettingsPairs{{"0", "07:30Y1111 Gym"}, {"1", "23:00Y2101 Rent"}}
+        << QByteArray("[Alarms]\n; gym\n0=07:30Y1111 Gym\n# rent\n# on the 1st\n1=23:00Y2101 Rent\n");
+    QTest::newRow("a new event comes first")
+        << twoEvents
+        << SettingsPairs{{"0", "06:00Y010 New"}, {"1", "07:30Y1111 Gym"}, {"2", "23:00Y2101 Rent"}}
+        << QByteArray("[Alarms]\n0=06:00Y010 New\n; gym\n1=07:30Y1111 Gym\n# rent\n# on the 1st\n"
+                      "2=23:00Y2101 Rent\n");
+    QTest::newRow("an event's comment stays when the event goes")
+        << twoEvents << SettingsPairs{{"0", "07:30Y1111 Gym"}}
+        << QByteArray("[Alarms]\n# rent\n# on the 1st\n; gym\n0=07:30Y1111 Gym\n");
+    QTest::newRow("a blank line parts a comment from the event")
+        << QByteArray("[Alarms]\n# all mine\n\n0=23:00Y2101 Rent\n1=07:30Y1111 Gym\n")
+        << SettingsPairs{{"0", "07:30Y1111 Gym"}, {"1", "23:00Y2101 Rent"}}
+        << QByteArray("[Alarms]\n# all mine\n\n0=07:30Y1111 Gym\n1=23:00Y2101 Rent\n");
+}
+
+void TestSettingsText::commentsGoWithTheEventBelowThem()
+{
+    QFETCH(QByteArray, before);
+    QFETCH(SettingsPairs, pairs);
+    QFETCH(QByteArray, after);
+
+    SettingsText text(before);
+    text.replaceSection(u"Alarms", pairs);
+    QCOMPARE(text.bytes(), after);
 }
 
 void TestSettingsText::emptiedSectionGoesWithItsHeader_data()
