@@ -89,7 +89,6 @@ frmSetAlarm::frmSetAlarm(frmAlarms& list, ModuleAlarms& alarms, SettingsStore& s
     btnRun = place(new QPushButton(QStringLiteral("Look you message"), this), "btnRun", 194, 248, 181, 23);
     btn[0] = place(new QPushButton(QStringLiteral("OK"), this), "btn(0)", 208, 288, 67, 25);
     btn[1] = place(new QPushButton(QStringLiteral("Cancel"), this), "btn(1)", 296, 288, 67, 25);
-    btn[0]->setDefault(true);
 
     // Carried from load to save, never shown.
     chkAktiv = place(new QCheckBox(QStringLiteral("Аctive"), this), "chkAktiv", 0, 330, 90, 17);
@@ -99,6 +98,11 @@ frmSetAlarm::frmSetAlarm(frmAlarms& list, ModuleAlarms& alarms, SettingsStore& s
     btnSelFile = place(new QPushButton(QStringLiteral("Просмотр..."), this), "btnSelFile", 210, 350, 80, 21);
     for (QWidget* hidden : std::initializer_list<QWidget*>{chkAktiv, cmbRStart, btnSelFile})
         hidden->setVisible(false);
+    // No button is the default, nor becomes it when it has had the focus: Enter in the time box or a
+    // list presses nothing (a time confirmed with Enter would otherwise save the half-entered event, or
+    // select every day); a button with the focus is pressed with the space bar.
+    for (QPushButton* button : findChildren<QPushButton*>())
+        button->setAutoDefault(false);
 
     // What assistive tools read: the caption where the control shows one.
     Frame2->setAccessibleName(QStringLiteral("Time"));

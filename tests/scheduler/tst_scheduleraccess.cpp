@@ -264,11 +264,19 @@ void TestSchedulerAccess::editorWorksFromTheKeyboard()
     QCOMPARE(KeyboardFixture::focused(), QStringLiteral("txtShell"));
     QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("Stand up"));
 
-    // Round to the time box, where Enter presses OK: the event is in the table, on Monday and Friday at
-    // the time the editor opened with.
+    // Round to the time box, where Enter presses nothing.
     KeyboardFixture::press(Qt::Key_Tab);
     QCOMPARE(KeyboardFixture::focused(), QStringLiteral("txtTime"));
     KeyboardFixture::press(Qt::Key_Return);
+    QVERIFY(f.editor->isVisible());
+    QCOMPARE(f.alarms.count(), qint16(1));
+    // Back past the message and Cancel to OK, which the space bar presses: the event is in the table,
+    // on Monday and Friday at the time the editor opened with.
+    KeyboardFixture::press(Qt::Key_Backtab);
+    KeyboardFixture::press(Qt::Key_Backtab);
+    KeyboardFixture::press(Qt::Key_Backtab);
+    QCOMPARE(KeyboardFixture::focused(), QStringLiteral("btn(0)"));
+    KeyboardFixture::press(Qt::Key_Space);
     QCOMPARE(f.alarms.count(), qint16(2));
     QVERIFY(!f.editor->isVisible());
     QCOMPARE(f.list.lstAlarms->item(1)->text(), QStringLiteral("14:07   !  Stand up"));
