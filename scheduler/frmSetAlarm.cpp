@@ -408,7 +408,8 @@ bool frmSetAlarm::eventFilter(QObject* watched, QEvent* event)
         }
         return QDialog::eventFilter(watched, event);
     }
-    if (type == QEvent::MouseButtonPress || type == QEvent::MouseButtonDblClick) {
+    // A turn of the wheel over a list takes the focus as a press does, and would turn the list.
+    if (type == QEvent::MouseButtonPress || type == QEvent::MouseButtonDblClick || type == QEvent::Wheel) {
         const bool check = std::exchange(m_timeLeftByMouse, false) && watched != btn[1];
         if (check) {
             bool cancel = false;

@@ -13,6 +13,7 @@
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QWheelEvent>
 
 namespace {
 
@@ -388,6 +389,21 @@ void TestFrmSetAlarm::badTimeKeepsTheFocusAndDropsTheClick()
     MessageBox::setNextAnswer(QMessageBox::Ok);
     QTest::keyClick(time, Qt::Key_Tab);
     QCOMPARE(f.shownTexts(), QStringList{"Incorrect time for alarm!"});
+    QCOMPARE(f.editor->focusWidget(), time);
+
+    // A turn of the wheel over the recurrence list takes the focus there as a click would: the same
+    // check, and the list does not turn.
+    MessageBox::setNextAnswer(QMessageBox::Ok);
+    auto* recurrence = f.control<QComboBox>("cmbRDay");
+    const int recurrenceBefore = recurrence->currentIndex();
+    QWheelEvent wheel(QPointF(5, 5), recurrence->mapToGlobal(QPointF(5, 5)), QPoint(), QPoint(0, -120),
+                      Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+    // What the application does with a wheel event from the window system: the focus first, then the
+    // event (QTest sends none of its own).
+    recurrence->setFocus(Qt::MouseFocusReason);
+    QApplication::sendEvent(recurrence, &wheel);
+    QCOMPARE(f.shownTexts(), QStringList{"Incorrect time for alarm!"});
+    QCOMPARE(recurrence->currentIndex(), recurrenceBefore);
     QCOMPARE(f.editor->focusWidget(), time);
 
     // Cancel does not ask for a good time first.
