@@ -370,10 +370,7 @@ bool FileSettingsStore::modify(const std::function<void(SettingsText&)>& change)
         unreadable);
     if (problem.isEmpty())
         return true;
-    if (unreadable)
-        reportUnreadable(problem);
-    else
-        report(problem);
+    unreadable ? reportUnreadable(problem) : report(problem);
     return false;
 }
 
@@ -394,12 +391,8 @@ void FileSettingsStore::prepare()
             return problem;
         },
         unreadable);
-    if (problem.isEmpty())
-        return;
-    if (unreadable)
-        reportUnreadable(problem);
-    else
-        report(problem);
+    if (!problem.isEmpty())
+        unreadable ? reportUnreadable(problem) : report(problem);
 }
 
 void FileSettingsStore::report(const QString& reason) const
