@@ -2,6 +2,7 @@
 
 #include "alarms/AlarmCodes.h"
 #include "alarms/ModuleAlarms.h"
+#include "platform/LetterKeys.h"
 #include "platform/MessageBox.h"
 #include "platform/SettingsStore.h"
 #include "scheduler/AlarmListLine.h"
@@ -321,7 +322,7 @@ bool frmAlarms::eventFilter(QObject* watched, QEvent* event)
         const auto* key = static_cast<QKeyEvent*>(event);
         if (key->modifiers() & kShiftState)
             return QDialog::eventFilter(watched, event);
-        Form_KeyDown(key->key(), key->modifiers());
+        Form_KeyDown(letterKey(*key), key->modifiers());
         return true;
     }
     return QDialog::eventFilter(watched, event);

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # The face menu from the keyboard on a real X server: the clock takes the focus from the window
 # manager or from a click on its face, and the Menu key or Shift+F10 then opens the face menu on the
-# face, with its default item ready for Enter.
+# face, with its default item ready for Enter. On a Russian layout the events list's letter keys still
+# work.
 source "$(dirname "$0")/lib.sh"
 
 rig_begin
@@ -66,5 +67,26 @@ xdotool mousemove_relative --sync 40 30
 sleep 0.2
 xdotool mouseup 1
 check "a drag on the focused face moves the window by the pointer" wait_position "$WID" "140 230"
+
+# --- On a Russian layout the events list's letter keys are the keys, whatever letters they type: the
+# key of E (Cyrillic У) asks whether to delete, and does not just close the list.
+write_conf '[Options]' 'Left=2100' 'Top=3450' 'OnTop=0' '[Alarms]' '0=07:30Y010 Wake up'
+setxkbmap -layout ru
+window_titled() { xdotool search --all --onlyvisible --pid "$CLOCK_PID" --name "^$1\$" 2>/dev/null | head -n1 | grep .; }
+list_closed() { ! window_titled 'Events list' >/dev/null; }
+MENU=$(face_menu) || MENU=""
+[[ -n "$MENU" ]] && click_item "$MENU" 1 # "Sheduler"
+LIST=$(poll 50 window_titled 'Events list') || LIST=""
+check "\"Sheduler\" opens the events list" test -n "$LIST"
+if [[ -n "$LIST" ]]; then
+    xdotool windowactivate --sync "$LIST"
+    xdotool key Cyrillic_u
+    BOX=$(poll 30 window_titled 'Confirm remove!') || BOX=""
+    check "the key of E on a Russian layout asks whether to delete" test -n "$BOX"
+    [[ -n "$BOX" ]] && xdotool windowactivate --sync "$BOX" key Escape
+    check "the list closes after the answer" poll 30 list_closed
+    check "Cancel kept the event" grep -qx '0=07:30Y010 Wake up' "$(conf_file)"
+fi
+setxkbmap -layout us
 
 finish
