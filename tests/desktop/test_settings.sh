@@ -56,19 +56,27 @@ USER_ENV=(env HOME="$USER_ROOT/home" XDG_CONFIG_HOME="$USER_ROOT/config" XDG_RUN
     XDG_CACHE_HOME="$USER_ROOT/cache")
 USER_CONF="$USER_ROOT/config/Quorvinet/Quorvinet.conf"
 
+# Starts the clock as the ordinary user and checks it shows at "X Y" ($2) with one "Warning!" box
+# whose text, also on standard error, starts with $3 and names the file; $1 names the case, $4 the
+# screenshot. Sets WID and BOX.
+start_with_one_warning() {
+    local how=$1 place=$2 says=$3 picture=$4
+    start_clock "${AS_USER[@]}" "${USER_ENV[@]}"
+    WID=$(clock_window) || { echo "FAIL - $how: the clock did not appear"; cat "$RIG_DIR/clock.log"; exit 1; }
+    check "$how: the clock shows at ($place)" test "$(window_position "$WID")" = "$place"
+    BOX=$(poll 50 warning_box) || true
+    check "$how: a \"Warning!\" box says so" test -n "$BOX"
+    shot "$picture"
+    check "$how: only one box" test "$(warning_count)" -eq 1
+    check "$how: standard error says \"$says\", naming the file" grep -q "$says $USER_CONF" "$RIG_DIR/clock.log"
+}
+
 # --- A read-only settings directory: the clock shows where the file says, and says once that it cannot
 # save, naming the file.
 in_user sh -c "printf '[Options]\nLeft=1500\nTop=3000\n' >'$USER_CONF'"
 in_user chmod 555 "$USER_ROOT/config/Quorvinet"
 before=$(md5sum "$USER_CONF")
-start_clock "${AS_USER[@]}" "${USER_ENV[@]}"
-WID=$(clock_window) || { echo "FAIL - read-only directory: the clock did not appear"; cat "$RIG_DIR/clock.log"; exit 1; }
-check "read-only directory: the clock shows at the stored place (100, 200)" test "$(window_position "$WID")" = "100 200"
-BOX=$(poll 50 warning_box) || true
-check "read-only directory: a \"Warning!\" box says so" test -n "$BOX"
-shot settings-readonly
-check "read-only directory: only one box" test "$(warning_count)" -eq 1
-check "read-only directory: standard error names the file" grep -q "$WARNING_TEXT $USER_CONF" "$RIG_DIR/clock.log"
+start_with_one_warning "read-only directory" "100 200" "$WARNING_TEXT" settings-readonly
 [[ -n "$BOX" ]] && wmctrl -i -c "$BOX"
 check "read-only directory: the box closes with OK" no_warning_soon
 check "read-only directory: the clock still ticks behind it" test -n "$(clock_window)"
@@ -84,15 +92,8 @@ in_user chmod 755 "$USER_ROOT/config/Quorvinet"
 in_user sh -c "printf '[Options]\nLeft=1500\nTop=3000\n\n[Alarms]\n0=07:30Y010 Wake up\n' >'$USER_CONF'"
 in_user chmod 000 "$USER_CONF"
 before=$(stat -c '%i %a %s %Y' "$USER_CONF")
-start_clock "${AS_USER[@]}" "${USER_ENV[@]}"
-WID=$(clock_window) || { echo "FAIL - unreadable file: the clock did not appear"; cat "$RIG_DIR/clock.log"; exit 1; }
-check "unreadable file: the clock shows at its default place (34, 26)" test "$(window_position "$WID")" = "34 26"
-BOX=$(poll 50 warning_box) || true
-check "unreadable file: a \"Warning!\" box says so" test -n "$BOX"
-shot settings-unreadable
-check "unreadable file: only one box" test "$(warning_count)" -eq 1
-check "unreadable file: it says the settings cannot be read, naming the file" \
-    grep -q "$UNREAD_TEXT $USER_CONF" "$RIG_DIR/clock.log"
+# Its default place: 512, 384 twips.
+start_with_one_warning "unreadable file" "34 26" "$UNREAD_TEXT" settings-unreadable
 [[ -n "$BOX" ]] && wmctrl -i -c "$BOX"
 no_warning_soon || true
 xdotool mousemove --window "$WID" 60 60 mousedown 1 mousemove_relative --sync 30 20 sleep 0.2 mouseup 1
