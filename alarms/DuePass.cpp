@@ -24,7 +24,10 @@ QList<Announcement> duePass(AlarmTable& table, const QDateTime& now)
     const AlarmTable& records = std::as_const(table);
     for (qsizetype i = 0; i < records.size(); ++i) {
         const AlarmRecord& record = records[i];
-        if (record.AlarmTime != minute || !(today > record.LastDone))
+        // Due unless handled today. A last-done day after today means the clock was set back over
+        // midnight (a wrong date set right by the time service): the event is due again on any day but
+        // that one, so it is heard at its next minute and still never twice on one date.
+        if (record.AlarmTime != minute || record.LastDone == today)
             continue;
         if (record.Action == 1 && record.Active && isAlarmDay(record, today))
             announcements.append({record.Text, record.MsgStyle});

@@ -16,9 +16,10 @@ struct Announcement
 };
 
 // The minute's pass over the table at `now` (read once by the caller). Every record whose minute it
-// is and whose LastDone is before today is handled: its LastDone becomes today before this returns,
-// whether or not anything is announced, so no later pass can handle it again today. Returned, in
-// table order, are the active message events (Action 1) for which today is one of their days.
+// is and whose LastDone is not today is handled: its LastDone becomes today before this returns,
+// whether or not anything is announced, so no later pass can handle it again today. (A LastDone after
+// today means the clock was set back over midnight: such a record is due again.) Returned, in table
+// order, are the active message events (Action 1) for which today is one of their days.
 QList<Announcement> duePass(AlarmTable& table, const QDateTime& now);
 
 // Whether `date` is one of the record's days by its RepeatMode (weekdays Monday = 1, or month days).

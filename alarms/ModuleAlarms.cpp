@@ -6,6 +6,8 @@
 #include "platform/SettingsStore.h"
 #include "platform/TimeSource.h"
 
+#include <QLocale>
+
 const QString ModuleAlarms::Section = QStringLiteral("Alarms");
 
 ModuleAlarms::ModuleAlarms(SettingsStore& store, const TimeSource& clock)
@@ -17,11 +19,15 @@ void ModuleAlarms::LoadAlarms()
 {
     m_table.clear();
     m_skipped.clear();
+    m_beyondLimit = 0;
     const QDateTime now = m_clock.now();
     const SettingsPairs pairs = m_store.sectionValues(Section);
     for (const auto& [key, value] : pairs) {
-        std::optional<AlarmRecord> record =
-            m_table.size() < MaxAlarms ? parseStoredAlarm(value, now) : std::nullopt;
+        std::optional<AlarmRecord> record = parseStoredAlarm(value, now);
+        if (record && m_table.size() >= MaxAlarms) {
+            ++m_beyondLimit;
+            record.reset();
+        }
         if (!record) {
             m_skipped.append(value);
             continue;
@@ -38,7 +44,7 @@ void ModuleAlarms::SortAlarms(qint16& tag)
     ::SortAlarms(m_table, tag);
 }
 
-bool ModuleAlarms::SaveAlarms()
+SettingsPairs ModuleAlarms::storedPairs() const
 {
     SettingsPairs pairs;
     pairs.reserve(m_table.size() + m_skipped.size());
@@ -46,7 +52,30 @@ bool ModuleAlarms::SaveAlarms()
         pairs.append({QString::number(pairs.size()), composeStoredAlarm(record)});
     for (const QString& value : m_skipped)
         pairs.append({QString::number(pairs.size()), value});
-    return m_store.replaceSection(Section, pairs);
+    return pairs;
+}
+
+bool ModuleAlarms::SaveAlarms()
+{
+    return m_store.replaceSection(Section, storedPairs());
+}
+
+QString ModuleAlarms::keepUnsavedAlarms(QString& problem)
+{
+    return m_store.keepUnsaved(Section, storedPairs(), problem);
+}
+
+QString ModuleAlarms::beyondLimitWarning() const
+{
+    if (m_beyondLimit == 0)
+        return {};
+    const QLocale english(QLocale::English);
+    const QString where = m_store.location();
+    return QStringLiteral("%1 %2 kept in %3 but not scheduled: the clock holds at most %4 events. Delete "
+                          "events you no longer need to make room for them.")
+        .arg(english.toString(m_beyondLimit),
+             m_beyondLimit == 1 ? QStringLiteral("event is") : QStringLiteral("events are"),
+             where.isEmpty() ? QStringLiteral("the settings file") : where, english.toString(int(MaxAlarms)));
 }
 
 QDate ModuleAlarms::lastDoneFor(const QTime& alarmTime) const

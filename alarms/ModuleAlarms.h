@@ -2,12 +2,12 @@
 
 #include "alarms/AlarmTable.h"
 #include "alarms/DuePass.h"
+#include "platform/SettingsStore.h"
 
 #include <QList>
 #include <QString>
 #include <QStringList>
 
-class SettingsStore;
 class TimeSource;
 
 // Owner of the program's one alarm table: loads it from section "Alarms" of the settings store,
@@ -29,6 +29,12 @@ public:
     // The values the last load skipped follow the table's, unchanged: a line typed by hand with a
     // slip in it is an event the user still means to have, and stays in the file to be mended.
     bool SaveAlarms();
+    // When SaveAlarms has failed and the program is about to end: leaves the section it would have
+    // written in a file of its own (see SettingsStore::keepUnsaved). Returns that file's name, or the
+    // empty text with `problem` set.
+    QString keepUnsavedAlarms(QString& problem);
+    // The section as SaveAlarms writes it.
+    SettingsPairs storedPairs() const;
 
     // The LastDone rule at the current time, for a record the editor puts into the table.
     QDate lastDoneFor(const QTime& alarmTime) const;
@@ -38,6 +44,11 @@ public:
     AlarmTable& table() { return m_table; }
     const AlarmTable& table() const { return m_table; }
     qint16 count() const { return static_cast<qint16>(m_table.size()); }
+    // Valid events of the last load that did not fit into the table: kept in the store, never shown
+    // or announced.
+    qsizetype beyondLimit() const { return m_beyondLimit; }
+    // What to tell the user about them; the empty text when every event fitted.
+    QString beyondLimitWarning() const;
     // The index of the last record, -1 when the table is empty.
     qint16 upperBound() const { return static_cast<qint16>(m_table.size() - 1); }
     AlarmRecord& record(qint16 index) { return m_table[index]; }
@@ -58,4 +69,5 @@ private:
     AlarmTable m_table;
     // Values of the last load that are no event the table can hold, in the store's order.
     QStringList m_skipped;
+    qsizetype m_beyondLimit = 0;
 };

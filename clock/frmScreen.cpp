@@ -9,6 +9,7 @@
 #include "platform/Compositing.h"
 #include "platform/DevicePixels.h"
 #include "platform/DigitTicker.h"
+#include "platform/MessageBox.h"
 #include "platform/PictureCopier.h"
 #include "platform/SettingsStore.h"
 #include "platform/SingleInstance.h"
@@ -37,6 +38,8 @@
 #include <QSystemTrayIcon>
 #include <QTimer>
 #include <QWindow>
+
+#include <cstdio>
 
 // Resources live in a static library; their registration has to be pulled in by name.
 static void initArtwork()
@@ -373,6 +376,14 @@ bool frmScreen::Form_Load(SingleInstance& instance)
     }
 
     loadAlarmTable();
+    if (const QString text = m_alarms.beyondLimitWarning(); !text.isEmpty()) {
+        std::fprintf(stderr, "quorvinet: %s\n", text.toLocal8Bit().constData());
+        // From the event loop, so that the clock is up and ticking behind the box.
+        QTimer::singleShot(0, this, [this, text] {
+            if (!m_ended)
+                MessageBox::warning(this, text);
+        });
+    }
 
     drawDigitsThroughServer();
     Timer1->start(0);
@@ -700,8 +711,30 @@ void frmScreen::openScheduler()
 
 void frmScreen::saveSchedulerChanges()
 {
-    if (m_frmAlarms)
-        m_frmAlarms->saveChanges();
+    if (!m_frmAlarms || m_frmAlarms->saveChanges())
+        return;
+    // The program is on its way out, perhaps with the session: no box can wait for an answer now.
+    // The events go to a file of their own, and standard error says where.
+    const QString where = m_store.location();
+    std::fprintf(stderr, "quorvinet: the events changed in the list could not be saved to %s (%s).\n",
+                 (where.isEmpty() ? QStringLiteral("the settings file") : where).toLocal8Bit().constData(),
+                 m_store.lastProblem().toLocal8Bit().constData());
+    QString problem;
+    const QString kept = m_alarms.keepUnsavedAlarms(problem);
+    if (!kept.isEmpty()) {
+        std::fprintf(
+            stderr,
+            "quorvinet: they are kept in %s; put its [Alarms] section into the settings file to keep "
+            "them.\n",
+            kept.toLocal8Bit().constData());
+        return;
+    }
+    // Nowhere to keep them either: the last place left is this output, from which they can be copied.
+    std::fprintf(stderr, "quorvinet: they could not be kept in %s either (%s); here they are:\n[%s]\n",
+                 m_store.unsavedFolder().toLocal8Bit().constData(), problem.toLocal8Bit().constData(),
+                 ModuleAlarms::Section.toLocal8Bit().constData());
+    for (const auto& [key, value] : m_alarms.storedPairs())
+        std::fprintf(stderr, "%s=%s\n", key.toLocal8Bit().constData(), value.toUtf8().constData());
 }
 
 void frmScreen::cTray_OnIcon(qint16 MouseButton)
@@ -762,12 +795,21 @@ void frmScreen::endSession()
 
 void frmScreen::exitProgram()
 {
+    // A second request while the first is still on its way (a signal during a slow save) only ends
+    // the event loops again: the ending runs once.
+    if (m_ended) {
+        QCoreApplication::exit(0);
+        return;
+    }
     m_ended = true;
     storeClockPosition(m_store, pos());
     saveSchedulerChanges();
+    if (m_frmAlarms)
+        m_frmAlarms->endWithProgram();
     unloadForm2();
     removeTrayIcon();
-    // Ends the event loop without closing windows, so no closing handler runs after this point.
+    // Ends the event loop, and every loop of an open window or box nested in it, without closing
+    // windows, so no closing handler runs after this point.
     QCoreApplication::exit(0);
 }
 

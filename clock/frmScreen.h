@@ -72,7 +72,8 @@ public:
     // The list window of events, once it has been opened.
     frmAlarms* alarmsWindow() const { return m_frmAlarms; }
     // Writes what the list window changed and has not stored yet: before the program ends by "Exit"
-    // or with the session.
+    // or with the session. Shows no box: what cannot be written goes to a file of its own, named on
+    // standard error.
     void saveSchedulerChanges();
 
 protected:
@@ -126,7 +127,8 @@ private:
     QTimer* Timer3 = nullptr;
     double m_picture2Top = -1080;
     bool m_panelLabelsFitted = false;
-    // Set once the program ends, so that no step queued at start-up adds anything after that.
+    // Set once the program ends, so that no step queued at start-up adds anything after that, and a
+    // second request to end does not run the ending again.
     bool m_ended = false;
 
     bool bDragging = false;

@@ -2,6 +2,7 @@
 
 #include "platform/SettingsText.h"
 
+#include <QDateTime>
 #include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
@@ -176,6 +177,20 @@ QString temporaryName(const QString& target)
     return name;
 }
 
+// Writes all of `bytes` to `fd` and waits until they are on the disk. Returns what went wrong.
+QString writeDurably(int fd, const QByteArray& bytes)
+{
+    qsizetype written = 0;
+    while (written < bytes.size()) {
+        const ssize_t n = ::write(fd, bytes.constData() + written, size_t(bytes.size() - written));
+        if (n >= 0)
+            written += n;
+        else if (errno != EINTR)
+            return errorText(errno);
+    }
+    return ::fsync(fd) == 0 ? QString() : errorText(errno);
+}
+
 // Writes `bytes` durably into a new file beside `target`, with the mode and owner of `target`.
 // Returns its name; on failure the empty text, with `problem` set and nothing left behind.
 QString writeTemporary(const QString& target, const QByteArray& bytes, QString& problem)
@@ -198,16 +213,8 @@ QString writeTemporary(const QString& target, const QByteArray& bytes, QString& 
         problem = errorText(errno);
     if (exists && problem.isEmpty() && ::fchmod(fd, existing.st_mode & 07777) != 0)
         problem = errorText(errno);
-    qsizetype written = 0;
-    while (problem.isEmpty() && written < bytes.size()) {
-        const ssize_t n = ::write(fd, bytes.constData() + written, size_t(bytes.size() - written));
-        if (n >= 0)
-            written += n;
-        else if (errno != EINTR)
-            problem = errorText(errno);
-    }
-    if (problem.isEmpty() && ::fsync(fd) != 0)
-        problem = errorText(errno);
+    if (problem.isEmpty())
+        problem = writeDurably(fd, bytes);
     if (::close(fd) != 0 && problem.isEmpty())
         problem = errorText(errno);
     if (!problem.isEmpty()) {
@@ -340,7 +347,7 @@ bool FileSettingsStore::deleteSection(const QString& section)
 
 bool FileSettingsStore::replaceSection(const QString& section, const SettingsPairs& pairs)
 {
-    return modify([&](SettingsText& text) { text.replaceSection(section, pairs); });
+    return modify([&](SettingsText& text) { text.replaceSection(section, pairs); }, false);
 }
 
 SettingsText FileSettingsStore::readText() const
@@ -354,7 +361,7 @@ SettingsText FileSettingsStore::readText() const
     return SettingsText(bytes);
 }
 
-bool FileSettingsStore::modify(const std::function<void(SettingsText&)>& change)
+bool FileSettingsStore::modify(const std::function<void(SettingsText&)>& change, bool tellUser)
 {
     bool unreadable = false;
     const QString problem = underLock(
@@ -368,9 +375,13 @@ bool FileSettingsStore::modify(const std::function<void(SettingsText&)>& change)
             return after == before ? QString() : replaceFile(target, after);
         },
         unreadable);
+    m_lastProblem = problem;
     if (problem.isEmpty())
         return true;
-    unreadable ? reportUnreadable(problem) : report(problem);
+    if (unreadable)
+        m_unreadable = true;
+    if (tellUser)
+        unreadable ? reportUnreadable(problem) : report(problem);
     return false;
 }
 
@@ -393,6 +404,65 @@ void FileSettingsStore::prepare()
         unreadable);
     if (!problem.isEmpty())
         unreadable ? reportUnreadable(problem) : report(problem);
+}
+
+QString FileSettingsStore::unsavedFolder() const
+{
+    QString stateHome = qEnvironmentVariable("XDG_STATE_HOME");
+    if (stateHome.isEmpty() || QDir::isRelativePath(stateHome)) {
+        QString home = qEnvironmentVariable("HOME");
+        if (home.isEmpty())
+            home = passwordHome();
+        stateHome = QDir(home).filePath(QStringLiteral(".local/state"));
+    }
+    return QDir(stateHome).filePath(QStringLiteral("Quorvinet"));
+}
+
+QString FileSettingsStore::keepUnsaved(const QString& section, const SettingsPairs& pairs, QString& problem)
+{
+    QStringList folders{unsavedFolder()};
+    // The runtime folder lasts only until the user logs out, but it is theirs and almost always
+    // writable: better there than nowhere.
+    if (const QString runtime = qEnvironmentVariable("XDG_RUNTIME_DIR"); QDir::isAbsolutePath(runtime))
+        folders.append(QDir(runtime).filePath(QStringLiteral("Quorvinet")));
+
+    SettingsText text;
+    text.replaceSection(section, pairs);
+    const QByteArray bytes =
+        QStringLiteral(
+            "# Quorvinet could not save these settings to %1 (%2).\n"
+            "# To keep them, quit the clock and put this section in place of the one in that file.\n")
+            .arg(m_fileName, m_lastProblem.isEmpty() ? QStringLiteral("no reason given") : m_lastProblem)
+            .toUtf8() +
+        text.bytes();
+    const QString stamp = QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd-HHmmss"));
+    for (const QString& folder : folders) {
+        if (problem = makeDirectories(folder); !problem.isEmpty())
+            continue;
+        for (int attempt = 1; attempt < 100; ++attempt) {
+            const QString name = QDir(folder).filePath(
+                QStringLiteral("unsaved-%1-%2%3.conf")
+                    .arg(section, stamp, attempt == 1 ? QString() : QStringLiteral("-%1").arg(attempt)));
+            // Never over an earlier file of this kind: it may hold the only copy of other events.
+            const int fd = ::open(native(name).constData(),
+                                  O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW | O_NOCTTY, 0600);
+            if (fd < 0) {
+                const int error = errno;
+                problem = errorText(error);
+                if (error == EEXIST)
+                    continue;
+                break;
+            }
+            problem = writeDurably(fd, bytes);
+            if (::close(fd) != 0 && problem.isEmpty())
+                problem = errorText(errno);
+            if (problem.isEmpty())
+                return name;
+            ::unlink(native(name).constData());
+            break;
+        }
+    }
+    return {};
 }
 
 void FileSettingsStore::report(const QString& reason) const

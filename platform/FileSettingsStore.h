@@ -28,9 +28,16 @@ public:
 
     QString fileName() const { return m_fileName; }
     QString location() const override { return m_fileName; }
+    QString lastProblem() const override { return m_lastProblem; }
+    // A file named after the section and the time, mode 0600, with a comment that says what it is.
+    QString keepUnsaved(const QString& section, const SettingsPairs& pairs, QString& problem) override;
+    // $XDG_STATE_HOME/Quorvinet, or ~/.local/state/Quorvinet; where that cannot be made, keepUnsaved()
+    // uses the runtime folder instead.
+    QString unsavedFolder() const override;
 
     // Receives, once each, the sentences that tell the user the settings cannot be read or saved.
-    // They also go to standard error.
+    // They also go to standard error. A failed replaceSection() is left to its caller to tell, with
+    // lastProblem(): it knows what was not saved.
     void setReporter(std::function<void(const QString&)> reporter) { m_reporter = std::move(reporter); }
 
     // At the start of a run: removes the temporary files of a save that was interrupted and checks that
@@ -47,9 +54,10 @@ private:
     mutable QSet<QString> m_reported;
     // The last read failed: what cannot be read is not written, and one sentence says both.
     mutable bool m_unreadable = false;
+    QString m_lastProblem;
 
     SettingsText readText() const;
-    bool modify(const std::function<void(SettingsText&)>& change);
+    bool modify(const std::function<void(SettingsText&)>& change, bool tellUser = true);
     // A save that failed, and a read that failed; each sentence reaches the user once.
     void report(const QString& reason) const;
     void reportUnreadable(const QString& reason) const;

@@ -70,3 +70,23 @@ bool MemorySettingsStore::replaceSection(const QString& section, const SettingsP
         m_sections.append({section, pairs});
     return true;
 }
+
+QString MemorySettingsStore::lastProblem() const
+{
+    return m_failWrites ? QStringLiteral("writes fail") : QString();
+}
+
+QString MemorySettingsStore::keepUnsaved(const QString& section, const SettingsPairs& pairs, QString& problem)
+{
+    if (m_failKeepUnsaved) {
+        problem = QStringLiteral("keeping fails too");
+        return {};
+    }
+    m_keptUnsaved.append({section, pairs});
+    return QStringLiteral("%1/unsaved-%2").arg(unsavedFolder()).arg(m_keptUnsaved.size());
+}
+
+QString MemorySettingsStore::unsavedFolder() const
+{
+    return QStringLiteral("memory");
+}

@@ -126,8 +126,23 @@ QMessageBox::Icon qtIcon(MessageBox::Icon icon)
 
 } // namespace
 
-QMessageBox::StandardButton MessageBox::show(QWidget* owner, const Request& request)
+QString MessageBox::shownText(const QString& text)
 {
+    if (text.size() <= kMaxShownChars)
+        return text;
+    qsizetype cut = kMaxShownChars;
+    // Never half a character outside the basic plane.
+    if (text.at(cut - 1).isHighSurrogate())
+        --cut;
+    return text.left(cut) + QChar(0x2026);
+}
+
+QMessageBox::StandardButton MessageBox::show(QWidget* owner, const Request& asked)
+{
+    // Laying out a text costs in proportion to its length, and a box of many pages cannot be read
+    // anyway: a huge message would hold up the whole program while its box is built.
+    Request request = asked;
+    request.text = shownText(asked.text);
     if (!g_answers.isEmpty()) {
         g_shown.append(request);
         const Answer answer = g_answers.takeFirst();

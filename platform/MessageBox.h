@@ -27,11 +27,15 @@ public:
     };
 
     // Shows a box modal to its owner and returns the button that closed it; the program's other windows
-    // stay usable meanwhile. The text is always plain text.
+    // stay usable meanwhile. The text is always plain text, cut by shownText().
     static QMessageBox::StandardButton show(QWidget* owner, const Request& request);
 
     // The modal "Warning!" box with the exclamation icon and one OK button that reports a wrong entry.
     static void warning(QWidget* owner, const QString& text);
+
+    // What a box shows of `text`: all of it, or its first kMaxShownChars characters and an ellipsis.
+    static QString shownText(const QString& text);
+    static constexpr qsizetype kMaxShownChars = 4000;
 
     // The desktop's default beep, which goes with some warnings.
     static void beep();

@@ -27,4 +27,13 @@ public:
     // Where the values are kept, as a user would look for them (a file name); empty when nowhere a
     // user could look.
     virtual QString location() const { return {}; }
+    // Why the last write failed, in words for the user; empty when it did not fail.
+    virtual QString lastProblem() const { return {}; }
+
+    // For a section the store could not write and the program is about to end without: leaves it in a
+    // file of its own in unsavedFolder(), never over an earlier one, where the user can take it from.
+    // Returns that file's name; the empty text, with `problem` set, when even that failed.
+    virtual QString keepUnsaved(const QString& section, const SettingsPairs& pairs, QString& problem) = 0;
+    // Where keepUnsaved() puts its files, as a user would look for them.
+    virtual QString unsavedFolder() const = 0;
 };

@@ -2,6 +2,8 @@
 
 #include "alarms/AlarmCodes.h"
 
+#include <algorithm>
+
 QString actionMarker(quint8 action)
 {
     switch (action) {
@@ -18,9 +20,22 @@ QString actionMarker(quint8 action)
     }
 }
 
+QString listLineText(const QString& text)
+{
+    // Only the start is looked at: a message of megabytes costs what a short one does.
+    const QStringView start = QStringView(text).left(kListTextChars + 1);
+    const qsizetype lineEnd = start.indexOf(u'\n');
+    qsizetype cut = lineEnd >= 0 ? lineEnd : std::min(text.size(), kListTextChars);
+    if (cut == text.size())
+        return text;
+    if (cut > 0 && text.at(cut - 1).isHighSurrogate())
+        --cut;
+    return text.left(cut) + QChar(0x2026);
+}
+
 QString alarmListLine(const AlarmRecord& record)
 {
     const QString gap = QStringLiteral("  ");
     return record.AlarmTime.toString(QStringLiteral("hh:mm")) + gap + actionMarker(record.Action) + gap +
-           record.Text;
+           listLineText(record.Text);
 }

@@ -9,5 +9,10 @@
 QString actionMarker(quint8 action);
 
 // The line of an event in the list window: "hh:mm", two blanks, the action marker, two blanks, the
-// text, e.g. "07:30   !  Wake up".
+// text, e.g. "07:30   !  Wake up". A text of several lines, or longer than the list could ever show,
+// is cut to its first line and kListTextChars characters, with an ellipsis.
 QString alarmListLine(const AlarmRecord& record);
+
+// What a list line shows of an event's text.
+QString listLineText(const QString& text);
+inline constexpr qsizetype kListTextChars = 200;

@@ -19,9 +19,11 @@
 #include <QLocale>
 #include <QPushButton>
 #include <QScreen>
+#include <QTimer>
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 
 const QString frmAlarms::AddMode = QStringLiteral("Add");
 const QString frmAlarms::EditMode = QStringLiteral("Edit");
@@ -126,6 +128,13 @@ void frmAlarms::Show()
     if (screen)
         move(screen->availableGeometry().center() - rect().center());
     Form_Load();
+    // Over the list once it is on the screen: it says why some events of the file are not in it.
+    if (const QString text = m_alarms.beyondLimitWarning(); !text.isEmpty()) {
+        QTimer::singleShot(0, this, [this, text] {
+            std::fprintf(stderr, "quorvinet: %s\n", text.toLocal8Bit().constData());
+            MessageBox::warning(this, text);
+        });
+    }
     exec();
 }
 
@@ -336,7 +345,17 @@ void frmAlarms::done(int result)
 
 void frmAlarms::Form_Unload()
 {
-    saveChanges();
+    if (m_programEnding || saveChanges())
+        return;
+    const QString where = m_store.location();
+    const QString why = m_store.lastProblem();
+    MessageBox::warning(this, QStringLiteral("The events could not be saved to %1%2. They are kept until the "
+                                             "program ends; close the list again to try once more. If they "
+                                             "still cannot be saved then, they are left in a file of their "
+                                             "own in %3.")
+                                  .arg(where.isEmpty() ? QStringLiteral("the settings file") : where,
+                                       why.isEmpty() ? QString() : QStringLiteral(" (%1)").arg(why),
+                                       m_store.unsavedFolder()));
 }
 
 bool frmAlarms::saveChanges()
@@ -344,11 +363,5 @@ bool frmAlarms::saveChanges()
     if (!bБылиИзменения)
         return true;
     m_saveFailed = !m_alarms.SaveAlarms();
-    if (!m_saveFailed)
-        return true;
-    const QString where = m_store.location();
-    MessageBox::warning(this, QStringLiteral("The events could not be saved to %1. They are kept until the "
-                                             "program ends; close the list again to try once more.")
-                                  .arg(where.isEmpty() ? QStringLiteral("the settings file") : where));
-    return false;
+    return !m_saveFailed;
 }

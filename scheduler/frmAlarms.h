@@ -37,9 +37,11 @@ public:
     // Every key without Shift, Ctrl or Alt closes the window, after the action of its six keys.
     void Form_KeyDown(int keyCode, Qt::KeyboardModifiers shift);
 
-    // Writes the table when it holds changes not yet stored; false when that write failed. Run when
-    // the window closes, and by the program before it ends with the window open.
+    // Writes the table when it holds changes not yet stored; false when that write failed. Says
+    // nothing: run by the program before it ends, which tells the user itself.
     bool saveChanges();
+    // The program ends: from now on the window's closing neither writes nor asks anything.
+    void endWithProgram() { m_programEnding = true; }
 
     // Shared with the editor.
     QLineEdit* ctlRegim = nullptr;
@@ -71,6 +73,7 @@ private:
     // The last write failed: the table in memory holds the only copy of the changes, so the next
     // opening shows it instead of reloading the store.
     bool m_saveFailed = false;
+    bool m_programEnding = false;
 
     void lstAlarms_ItemCheck(QListWidgetItem* item);
     void Form_Unload();

@@ -25,6 +25,8 @@ private slots:
     void sameMinuteInTableOrder();
     void silentActionsAreHandled();
     void dueOncePerDayAcrossClockSetBack();
+    void clockSetBackOverMidnight_data();
+    void clockSetBackOverMidnight();
     void inactiveEventIsSilentButHandled();
     void springForwardNight();
     void autumnBackNight();
@@ -205,6 +207,36 @@ void TestDuePass::dueOncePerDayAcrossClockSetBack()
 
     const QList<Heard> tomorrow = s.walk(at(2026, 12, 15, 8, 0));
     QCOMPARE(datesOf(tomorrow), QList<QDate>({QDate(2026, 12, 15)}));
+}
+
+void TestDuePass::clockSetBackOverMidnight_data()
+{
+    QTest::addColumn<QDateTime>("setBackTo");
+    QTest::addColumn<QList<QDate>>("heardOn");
+
+    // Announced on 15 December 2027 by a clock a year ahead, which the time service then sets right.
+    QTest::newRow("a year, before the minute")
+        << at(2026, 12, 14, 7, 29, 56) << QList<QDate>({QDate(2026, 12, 14), QDate(2026, 12, 15)});
+    QTest::newRow("a year, in the minute")
+        << at(2026, 12, 14, 7, 30, 10) << QList<QDate>({QDate(2026, 12, 14), QDate(2026, 12, 15)});
+    QTest::newRow("a year, after the minute")
+        << at(2026, 12, 14, 7, 31) << QList<QDate>({QDate(2026, 12, 15)});
+    // Back to the evening before the day it was heard: that day does not hear it twice.
+    QTest::newRow("to the evening before") << at(2027, 12, 14, 23, 59, 30) << QList<QDate>();
+}
+
+void TestDuePass::clockSetBackOverMidnight()
+{
+    QFETCH(QDateTime, setBackTo);
+    QFETCH(QList<QDate>, heardOn);
+
+    Setup s(at(2027, 12, 15, 7, 29, 55), {{"0", "07:30Y010 Wake up"}});
+    QCOMPARE(datesOf(s.walk(at(2027, 12, 15, 7, 31), 5)), QList<QDate>({QDate(2027, 12, 15)}));
+
+    s.clock.set(setBackTo);
+    const QList<Heard> heard = s.walk(QDateTime(setBackTo.date().addDays(2), QTime(0, 0)), 20);
+    QCOMPARE(datesOf(heard), heardOn);
+    checkMinutes(heard, QTime(7, 30));
 }
 
 void TestDuePass::inactiveEventIsSilentButHandled()

@@ -164,12 +164,16 @@ void TestModuleAlarms::loadKeepsAtMostMaxAlarms()
     SettingsPairs pairs;
     for (int i = 0; i < MaxAlarms + 3; ++i)
         pairs.append({QString::number(i), QStringLiteral("12:00Y010 %1").arg(i)});
+    // A line that is no event at all is not one of those that did not fit.
+    const QString slip = QStringLiteral("7:30Y010 not an event");
+    pairs.append({QString::number(MaxAlarms + 3), slip});
     store.replaceSection("Alarms", pairs);
     FakeTimeSource clock;
     ModuleAlarms alarms(store, clock);
 
     alarms.LoadAlarms();
     QCOMPARE(alarms.count(), MaxAlarms);
+    QCOMPARE(alarms.beyondLimit(), 3);
     QCOMPARE(alarms.upperBound(), qint16(MaxAlarms - 1));
     QCOMPARE(alarms.table().last().Text, QString::number(MaxAlarms - 1));
     QCOMPARE(alarms.table().last().Position, qint16(MaxAlarms - 1));
@@ -178,11 +182,14 @@ void TestModuleAlarms::loadKeepsAtMostMaxAlarms()
     QVERIFY(alarms.removeAlarm(0));
     QVERIFY(alarms.SaveAlarms());
     const SettingsPairs saved = store.sectionValues("Alarms");
-    QCOMPARE(saved.size(), MaxAlarms + 2);
-    QCOMPARE(saved.last(), (QPair<QString, QString>(QString::number(MaxAlarms + 1),
-                                                    QStringLiteral("12:00Y010 %1").arg(MaxAlarms + 2))));
+    QCOMPARE(saved.size(), MaxAlarms + 3);
+    QCOMPARE(saved.at(MaxAlarms + 1),
+             (QPair<QString, QString>(QString::number(MaxAlarms + 1),
+                                      QStringLiteral("12:00Y010 %1").arg(MaxAlarms + 2))));
+    QCOMPARE(saved.last().second, slip);
     alarms.LoadAlarms();
     QCOMPARE(alarms.count(), MaxAlarms);
+    QCOMPARE(alarms.beyondLimit(), 2);
     QCOMPARE(alarms.table().last().Text, QString::number(MaxAlarms));
 }
 
@@ -363,6 +370,14 @@ void TestModuleAlarms::failedSaveReportsAndKeepsOldSection()
     QVERIFY(!alarms.SaveAlarms());
     QCOMPARE(store.sectionValues("Alarms"), old);
     QCOMPARE(alarms.count(), qint16(2));
+
+    // Kept elsewhere as the save would have written it, the new event in its place.
+    QString problem;
+    QVERIFY(!alarms.keepUnsavedAlarms(problem).isEmpty());
+    QCOMPARE(store.keptUnsaved().size(), 1);
+    QCOMPARE(store.keptUnsaved().first().first, QStringLiteral("Alarms"));
+    QCOMPARE(store.keptUnsaved().first().second,
+             SettingsPairs({{"0", "07:30Y010 Wake up"}, {"1", "09:00Y010 new"}}));
 
     store.setFailWrites(false);
     QVERIFY(alarms.SaveAlarms());

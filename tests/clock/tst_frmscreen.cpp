@@ -92,6 +92,9 @@ private slots:
     void bothShedulerItemsOpenTheOneListWindow();
     void logOutStoresTheListChanges();
     void exitStoresChangesTheListCouldNotSave();
+    void endingAfterAFailedSaveKeepsTheEventsElsewhere_data();
+    void endingAfterAFailedSaveKeepsTheEventsElsewhere();
+    void eventsBeyondTheLimitAreToldAtStart();
     void firstRunUsesDefaultsAndWritesNothing();
     void announcesDueEventsOnceAtTheirMinute();
     void eventWhoseMinuteHasPassedWaitsForTomorrow();
@@ -833,6 +836,90 @@ void TestFrmScreen::logOutStoresTheListChanges()
     f.screen.mnushed1_Click();
     QCOMPARE(f.store.value(QStringLiteral("Alarms"), QStringLiteral("0")),
              QStringLiteral("07:30N010 Wake up"));
+}
+
+// After a test that ended the program every event loop returns at once, a window's modal one included;
+// the application's own loop, run and left, lets the next one run again.
+void runLoopsAgain()
+{
+    QTimer::singleShot(0, qApp, [] { QCoreApplication::exit(0); });
+    QCoreApplication::exec();
+}
+
+void TestFrmScreen::endingAfterAFailedSaveKeepsTheEventsElsewhere_data()
+{
+    QTest::addColumn<QString>("how");
+    QTest::addColumn<bool>("keptElsewhere");
+    QTest::newRow("tray menu's Exit") << "mnuExit" << true;
+    QTest::newRow("face menu's Exit") << "mnuExt" << true;
+    QTest::newRow("a signal or the session's end") << "endSession" << true;
+    QTest::newRow("nowhere to keep them either") << "endSession" << false;
+}
+
+void TestFrmScreen::endingAfterAFailedSaveKeepsTheEventsElsewhere()
+{
+    QFETCH(QString, how);
+    QFETCH(bool, keptElsewhere);
+    runLoopsAgain();
+    Fixture f;
+    storeAlarms(f.store, {"07:30Y010 Wake up"});
+    QVERIFY(f.loadAndShow());
+    WHEN_MODAL(frmAlarms, [&](frmAlarms* list) {
+        list->lstAlarms->item(0)->setCheckState(Qt::Unchecked);
+        f.store.setFailWrites(true);
+        MessageBox::setNextAnswer(QMessageBox::Ok); // the warning that the write failed
+        list->close();
+    });
+    f.screen.mnushed1_Click();
+    const QList<MessageBox::Request> atClose = MessageBox::takeShown();
+    QCOMPARE(atClose.size(), 1);
+    // It says why, and where the events go should they still not be saved.
+    QVERIFY2(atClose[0].text.contains(f.store.lastProblem()), qPrintable(atClose[0].text));
+    QVERIFY2(atClose[0].text.contains(f.store.unsavedFolder()), qPrintable(atClose[0].text));
+
+    // Answered, should a box open on the way out after all: the test then fails instead of waiting.
+    MessageBox::setNextAnswer(QMessageBox::Ok);
+    f.store.setFailKeepUnsaved(!keptElsewhere);
+    if (how == u"endSession") {
+        f.screen.endSession();
+        // A second request while ending runs nothing twice.
+        f.screen.endSession();
+    } else {
+        FIND_CHILD(exit, QAction, &f.screen, how.toLatin1().constData());
+        TRIGGER(exit);
+    }
+    QVERIFY2(MessageBox::takeShown().isEmpty(), "a box was shown on the way out");
+    MessageBox::reset();
+    QCOMPARE(f.store.value(QStringLiteral("Alarms"), QStringLiteral("0")),
+             QStringLiteral("07:30Y010 Wake up"));
+    QCOMPARE(f.store.keptUnsaved().size(), keptElsewhere ? 1 : 0);
+    if (keptElsewhere)
+        QCOMPARE(f.store.keptUnsaved().first().second, SettingsPairs({{"0", "07:30N010 Wake up"}}));
+    // The list, should it close now, neither writes nor asks.
+    const int writes = f.store.writeCount();
+    f.store.setFailWrites(false);
+    QDialog* list = f.screen.alarmsWindow();
+    list->done(QDialog::Rejected);
+    QCOMPARE(f.store.writeCount(), writes);
+    QVERIFY(MessageBox::takeShown().isEmpty());
+}
+
+void TestFrmScreen::eventsBeyondTheLimitAreToldAtStart()
+{
+    Fixture f;
+    SettingsPairs pairs;
+    for (int i = 0; i < MaxAlarms + 1; ++i)
+        pairs.append({QString::number(i), QStringLiteral("12:00Y010 Event %1").arg(i)});
+    f.store.replaceSection(QStringLiteral("Alarms"), pairs);
+    MessageBox::setNextAnswer(QMessageBox::Ok);
+    QVERIFY(f.loadAndShow());
+    // The box comes from the event loop, once the clock is up.
+    QCoreApplication::processEvents();
+    const QList<MessageBox::Request> shown = MessageBox::takeShown();
+    QCOMPARE(shown.size(), 1);
+    QCOMPARE(shown[0].title, QStringLiteral("Warning!"));
+    QVERIFY2(shown[0].text.startsWith(QLatin1String("1 event is kept in")), qPrintable(shown[0].text));
+    QCOMPARE(f.screen.alarms().count(), MaxAlarms);
 }
 
 QTEST_MAIN(TestFrmScreen)

@@ -8,6 +8,7 @@
 #include <QFile>
 #include <QLockFile>
 #include <QRandomGenerator>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -39,6 +40,8 @@ private slots:
     void symlinkStaysAndItsTargetGetsTheText();
     void fullDiskIsReportedOnceAndChangesNothing();
     void readOnlyFileIsNotReplaced();
+    void failedSectionIsLeftToItsCallerToTell();
+    void unsavedSectionIsKeptInAFileOfItsOwn();
     void settingsLockNeverStalls_data();
     void settingsLockNeverStalls();
     void lockHeldByRunningProcessFailsTheWrite();
@@ -445,6 +448,78 @@ void TestFileSettingsStore::readOnlyFileIsNotReplaced()
     QVERIFY(!store->setValue("Options", "Left", "2"));
     QCOMPARE(readConf(), QByteArray("[Options]\nLeft=1\n"));
     QCOMPARE(m_reports.size(), 1);
+}
+
+void TestFileSettingsStore::failedSectionIsLeftToItsCallerToTell()
+{
+    writeConf("[Alarms]\n0=07:30Y010 old\n");
+    const auto store = makeStore();
+    bool replaced = true;
+    bool set = true;
+    {
+        FullDisk full;
+        replaced = store->replaceSection("Alarms", {{"0", "09:00Y010 new"}});
+        // The caller of a failed section write tells the user, with the reason the store gives: one
+        // failure, one message.
+        QVERIFY(m_reports.isEmpty());
+        QVERIFY2(!store->lastProblem().isEmpty(), "no reason given");
+        set = store->setValue("Options", "Left", "5");
+    }
+    QVERIFY(!replaced);
+    QVERIFY(!set);
+    QCOMPARE(m_reports.size(), 1);
+    QVERIFY(store->setValue("Options", "Left", "6"));
+    QCOMPARE(store->lastProblem(), QString());
+}
+
+void TestFileSettingsStore::unsavedSectionIsKeptInAFileOfItsOwn()
+{
+    const QString state = m_root.filePath(QStringLiteral("state"));
+    const QString runtime = m_root.filePath(QStringLiteral("runtime"));
+    QDir(state).removeRecursively();
+    QDir(runtime).removeRecursively();
+    const QByteArray oldRuntime = qgetenv("XDG_RUNTIME_DIR");
+    const auto restore = qScopeGuard([&] {
+        qunsetenv("XDG_STATE_HOME");
+        if (!oldRuntime.isEmpty())
+            qputenv("XDG_RUNTIME_DIR", oldRuntime);
+    });
+    qputenv("XDG_STATE_HOME", QFile::encodeName(state));
+    qputenv("XDG_RUNTIME_DIR", QFile::encodeName(runtime));
+    const auto store = makeStore();
+    QCOMPARE(store->unsavedFolder(), state + QStringLiteral("/Quorvinet"));
+    const SettingsPairs pairs{{"0", "07:30N010 Wake up"}, {"1", "08:00Y010 two\nlines, \"quoted\""}};
+
+    // Each keeps its own file: a second one never replaces the first.
+    QString problem;
+    const QString first = store->keepUnsaved("Alarms", pairs, problem);
+    const QString second = store->keepUnsaved("Alarms", {{"0", "09:00Y010 other"}}, problem);
+    QVERIFY2(!first.isEmpty() && !second.isEmpty(), qPrintable(problem));
+    QVERIFY(first != second);
+    for (const QString& kept : {first, second}) {
+        QCOMPARE(QFileInfo(kept).absolutePath(), store->unsavedFolder());
+        struct stat st = {};
+        QCOMPARE(stat(QFile::encodeName(kept).constData(), &st), 0);
+        QCOMPARE(st.st_mode & 0777, 0600u);
+    }
+    QFile file(first);
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    const QByteArray text = file.readAll();
+    QVERIFY2(text.startsWith("# Quorvinet could not save these settings to " + QFile::encodeName(confPath())),
+             text.constData());
+    QCOMPARE(SettingsText(text).sectionValues(u"Alarms"), pairs);
+
+    // No state folder to be had: the runtime folder; neither: nothing, and why.
+    QVERIFY(QDir(state).removeRecursively());
+    QFile blocker(state);
+    QVERIFY(blocker.open(QIODevice::WriteOnly));
+    blocker.close();
+    const QString fallback = store->keepUnsaved("Alarms", pairs, problem);
+    QCOMPARE(QFileInfo(fallback).absolutePath(), runtime + QStringLiteral("/Quorvinet"));
+    qunsetenv("XDG_RUNTIME_DIR");
+    problem.clear();
+    QCOMPARE(store->keepUnsaved("Alarms", pairs, problem), QString());
+    QVERIFY(!problem.isEmpty());
 }
 
 void TestFileSettingsStore::settingsLockNeverStalls_data()

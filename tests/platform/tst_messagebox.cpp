@@ -19,6 +19,8 @@ private slots:
     void otherWindowsStayUsableWhileABoxIsOpen();
     void shortTextLeavesRoomForTheWholeCaption();
     void hugeTextScrollsAndTheBoxFitsTheScreen();
+    void textBeyondAFewThousandCharactersIsCut_data();
+    void textBeyondAFewThousandCharactersIsCut();
     void defaultButtonIsTheNamedOne();
     void boxOfAnOwnerNeverShownIsCentredOnTheScreen();
     void beepsAreCounted();
@@ -152,6 +154,44 @@ void TestMessageBox::hugeTextScrollsAndTheBoxFitsTheScreen()
     QVERIFY2(box.width() <= available.width(), qPrintable(QString::number(box.width())));
     QVERIFY2(QRect(QPoint(0, 0), box.size()).contains(ok), "OK lies outside the box");
     QVERIFY2(scrollRange > 0, "the text does not scroll");
+}
+
+void TestMessageBox::textBeyondAFewThousandCharactersIsCut_data()
+{
+    const qsizetype most = MessageBox::kMaxShownChars;
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("shown");
+    QTest::newRow("short") << QStringLiteral("Tea") << QStringLiteral("Tea");
+    QTest::newRow("as long as a box shows") << QString(most, u'a') << QString(most, u'a');
+    QTest::newRow("one more") << QString(most + 1, u'a') << QString(most, u'a') + QChar(0x2026);
+    QTest::newRow("ten megabytes") << QString(10 << 20, u'b') << QString(most, u'b') + QChar(0x2026);
+    // 😀 is two UTF-16 units: the cut never leaves half of one.
+    QTest::newRow("cut before a character outside the basic plane")
+        << QString(most - 1, u'c') + QStringLiteral("😀😀") << QString(most - 1, u'c') + QChar(0x2026);
+}
+
+void TestMessageBox::textBeyondAFewThousandCharactersIsCut()
+{
+    QFETCH(QString, text);
+    QFETCH(QString, shown);
+    QString seen;
+    QTimer::singleShot(0, this, [&] {
+        if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+            seen = box->text();
+            box->accept();
+        }
+    });
+    MessageBox::show(nullptr,
+                     {QStringLiteral("Hey"), text, MessageBox::Icon::Information, QMessageBox::Ok, true});
+    QCOMPARE(seen, shown);
+
+    // What a test's answered box records is what the real one would show.
+    MessageBox::setNextAnswer(QMessageBox::Ok);
+    MessageBox::show(nullptr,
+                     {QStringLiteral("Hey"), text, MessageBox::Icon::Information, QMessageBox::Ok, true});
+    const QList<MessageBox::Request> recorded = MessageBox::takeShown();
+    QCOMPARE(recorded.size(), 1);
+    QCOMPARE(recorded.first().text, shown);
 }
 
 void TestMessageBox::boxOfAnOwnerNeverShownIsCentredOnTheScreen()

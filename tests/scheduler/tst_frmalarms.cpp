@@ -42,6 +42,7 @@ private slots:
     void switchingFromMonthToWeekdaysCentresTheNames();
     void failedWriteWarnsAndKeepsTheChanges();
     void fullTableRefusesAdd();
+    void eventsBeyondTheLimitAreToldWhenTheListOpens();
 };
 
 void TestFrmAlarms::controlsSitAtTheirPlaces_data()
@@ -482,6 +483,29 @@ void TestFrmAlarms::fullTableRefusesAdd()
     QVERIFY2(shown[0].text.contains(QLatin1String("full")), qPrintable(shown[0].text));
     QCOMPARE(f.alarms.count(), MaxAlarms);
     QVERIFY(!f.list.bБылиИзменения);
+}
+
+void TestFrmAlarms::eventsBeyondTheLimitAreToldWhenTheListOpens()
+{
+    SchedulerFixture f;
+    SettingsPairs pairs;
+    for (int i = 0; i < MaxAlarms + 2; ++i)
+        pairs.append({QString::number(i), QStringLiteral("12:00Y010 Event %1").arg(i)});
+    f.store.replaceSection(ModuleAlarms::Section, pairs);
+    MessageBox::setNextAnswer(QMessageBox::Ok);
+    WHEN_MODAL(frmAlarms, [](frmAlarms* list) { list->close(); });
+    f.list.Show();
+    const QList<MessageBox::Request> shown = MessageBox::takeShown();
+    QCOMPARE(shown.size(), 1);
+    QCOMPARE(shown[0].title, QStringLiteral("Warning!"));
+    QVERIFY2(shown[0].text.startsWith(QLatin1String("2 events are kept in")), qPrintable(shown[0].text));
+    QVERIFY2(shown[0].text.contains(QLatin1String("not scheduled")), qPrintable(shown[0].text));
+
+    // Once room is made and saved, nothing more is said.
+    f.store.replaceSection(ModuleAlarms::Section, pairs.mid(2));
+    WHEN_MODAL(frmAlarms, [](frmAlarms* list) { list->close(); });
+    f.list.Show();
+    QVERIFY(MessageBox::takeShown().isEmpty());
 }
 
 QTEST_MAIN(TestFrmAlarms)

@@ -68,6 +68,21 @@ void TestSchedulerLogic::listLineShowsTimeMarkerAndText_data()
                                << "23:59      Выключить компьютер  ";
     QTest::newRow("markup stays text")
         << makeAlarm(QTime(8, 0), true, u'0', {}, 1, 0, "<b>bold</b>") << "08:00   !  <b>bold</b>";
+    QTest::newRow("two lines: the first")
+        << makeAlarm(QTime(7, 30), true, u'0', {}, 1, 2, "Gym today;\nbring shoes")
+        << "07:30   !  Gym today;…";
+    const QString longest(kListTextChars, u'x');
+    QTest::newRow("as long as a line shows")
+        << makeAlarm(QTime(9, 0), true, u'0', {}, 1, 0, longest) << "09:00   !  " + longest;
+    QTest::newRow("longer: cut") << makeAlarm(QTime(9, 0), true, u'0', {}, 1, 0, longest + "yz")
+                                 << "09:00   !  " + longest + "…";
+    QTest::newRow("megabytes on one line")
+        << makeAlarm(QTime(9, 0), true, u'0', {}, 1, 0, QString(1 << 20, u'm') + "\nend")
+        << "09:00   !  " + QString(kListTextChars, u'm') + "…";
+    // 😀 is two UTF-16 units; the cut never leaves half of one.
+    QTest::newRow("cut before a character outside the basic plane")
+        << makeAlarm(QTime(9, 0), true, u'0', {}, 1, 0, QString(kListTextChars - 1, u'x') + "😀😀")
+        << "09:00   !  " + QString(kListTextChars - 1, u'x') + "…";
 }
 
 void TestSchedulerLogic::listLineShowsTimeMarkerAndText()
