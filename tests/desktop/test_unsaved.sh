@@ -14,6 +14,7 @@ rig_start_x
 rig_start_wm
 
 # Modes are what this is about, and root ignores them.
+ICON=none # no tray here: nothing to leave out when looking for the menu
 USER_ROOT="$RIG_DIR/user"
 chmod 755 "$RIG_DIR"
 mkdir -p "$USER_ROOT"
