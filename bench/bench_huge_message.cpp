@@ -1,7 +1,8 @@
 // What a huge message costs, on the offscreen platform: building and showing its announcement box, and
-// opening the list window with it among ten events, for messages of 30 characters (the baseline), 1 MB
-// and 10 MB (as a hand-edited file may hold). Each is the median of a few runs, printed with its ratio
-// to the baseline of the same run; the figures inform, nothing is judged.
+// opening the list window with it among ten events, for messages of 30 characters (the baseline), of
+// as many characters as a box shows, of 1 MB and of 10 MB (as a hand-edited file may hold). Each is the
+// median of a few runs, printed with its ratio to the baseline of the same run; the figures inform, nothing
+// is judged.
 //   bench_huge_message [runs]     (default 5)
 #include "alarms/ModuleAlarms.h"
 #include "alarms/StoredAlarm.h"
@@ -112,7 +113,8 @@ int main(int argc, char** argv)
     std::printf("%12s %14s %10s %16s %10s\n", "message", "box ms", "x short", "list opening ms", "x short");
     double shortBox = 0;
     double shortList = 0;
-    for (const qsizetype size : {qsizetype(30), qsizetype(1) << 20, qsizetype(10) << 20}) {
+    for (const qsizetype size :
+         {qsizetype(30), MessageBox::kMaxShownChars, qsizetype(1) << 20, qsizetype(10) << 20}) {
         const QString text = message(size);
         std::vector<qint64> boxes, lists;
         for (int r = 0; r < runs; ++r) {
