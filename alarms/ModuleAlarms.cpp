@@ -17,16 +17,18 @@ void ModuleAlarms::LoadAlarms()
 {
     m_table.clear();
     m_skipped.clear();
+    m_deleted.clear();
     const QDateTime now = m_clock.now();
     const SettingsPairs pairs = m_store.sectionValues(Section);
     for (const auto& [key, value] : pairs) {
         std::optional<AlarmRecord> record =
             m_table.size() < MaxAlarms ? parseStoredAlarm(value, now) : std::nullopt;
         if (!record) {
-            m_skipped.append(value);
+            m_skipped.append({key, value});
             continue;
         }
         record->Position = static_cast<qint16>(m_table.size());
+        record->storedAs = {key, value};
         m_table.append(std::move(*record));
     }
     qint16 tag = 0;
@@ -41,12 +43,26 @@ void ModuleAlarms::SortAlarms(qint16& tag)
 bool ModuleAlarms::SaveAlarms()
 {
     SettingsPairs pairs;
+    SectionHistory history;
     pairs.reserve(m_table.size() + m_skipped.size());
-    for (const AlarmRecord& record : m_table)
+    for (const AlarmRecord& record : m_table) {
         pairs.append({QString::number(pairs.size()), composeStoredAlarm(record)});
-    for (const QString& value : m_skipped)
-        pairs.append({QString::number(pairs.size()), value});
-    return m_store.replaceSection(Section, pairs);
+        history.readAs.append(record.storedAs);
+    }
+    for (const SettingsPair& skipped : m_skipped) {
+        pairs.append({QString::number(pairs.size()), skipped.second});
+        history.readAs.append(skipped);
+    }
+    history.deleted = m_deleted;
+    if (!m_store.rewriteSection(Section, pairs, history))
+        return false;
+    // The section now holds what was written: a later save starts from that.
+    for (qsizetype i = 0; i < m_table.size(); ++i)
+        m_table[i].storedAs = pairs[i];
+    for (qsizetype i = 0; i < m_skipped.size(); ++i)
+        m_skipped[i] = pairs[m_table.size() + i];
+    m_deleted.clear();
+    return true;
 }
 
 QDate ModuleAlarms::lastDoneFor(const QTime& alarmTime) const
@@ -73,6 +89,8 @@ bool ModuleAlarms::removeAlarm(qint16 index)
 {
     if (index < 0 || index >= m_table.size())
         return false;
+    if (m_table[index].storedAs)
+        m_deleted.append(*m_table[index].storedAs);
     m_table.removeAt(index);
     for (qsizetype i = 0; i < m_table.size(); ++i)
         m_table[i].Position = static_cast<qint16>(i);

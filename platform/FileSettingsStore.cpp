@@ -343,6 +343,12 @@ bool FileSettingsStore::replaceSection(const QString& section, const SettingsPai
     return modify([&](SettingsText& text) { text.replaceSection(section, pairs); });
 }
 
+bool FileSettingsStore::rewriteSection(const QString& section, const SettingsPairs& pairs,
+                                       const SectionHistory& history)
+{
+    return modify([&](SettingsText& text) { text.replaceSection(section, pairs, history); });
+}
+
 SettingsText FileSettingsStore::readText() const
 {
     QByteArray bytes;

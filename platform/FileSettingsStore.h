@@ -25,6 +25,8 @@ public:
     SettingsPairs sectionValues(const QString& section) const override;
     bool deleteSection(const QString& section) override;
     bool replaceSection(const QString& section, const SettingsPairs& pairs) override;
+    bool rewriteSection(const QString& section, const SettingsPairs& pairs,
+                        const SectionHistory& history) override;
 
     QString fileName() const { return m_fileName; }
     QString location() const override { return m_fileName; }
