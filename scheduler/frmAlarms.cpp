@@ -288,6 +288,10 @@ void frmAlarms::lstAlarms_ItemCheck(QListWidgetItem* item)
         return;
     m_alarms.record(static_cast<qint16>(k)).Active = item->checkState() == Qt::Checked;
     bБылиИзменения = true;
+    // The line just ticked is the one the user means: Edit and Delete act on it next, so it becomes
+    // current and the details panel shows it.
+    if (lstAlarms->currentRow() != k)
+        lstAlarms->setCurrentRow(k);
 }
 
 void frmAlarms::Form_KeyDown(int keyCode, Qt::KeyboardModifiers shift)
