@@ -19,6 +19,7 @@
 #include <QLocale>
 #include <QPushButton>
 #include <QScreen>
+#include <QWindow>
 
 #include <algorithm>
 #include <cmath>
@@ -126,7 +127,41 @@ void frmAlarms::Show()
     if (screen)
         move(screen->availableGeometry().center() - rect().center());
     Form_Load();
+    // Minimising the list takes its owner along on some window managers; whichever of the two goes,
+    // both come back.
+    QMetaObject::Connection ownerState;
+    if (const QWidget* owner = parentWidget(); owner && owner->windowHandle()) {
+        ownerState =
+            connect(owner->windowHandle(), &QWindow::windowStateChanged, this, [this](Qt::WindowState state) {
+                if (state == Qt::WindowMinimized)
+                    QMetaObject::invokeMethod(this, &frmAlarms::restoreFromMinimised, Qt::QueuedConnection);
+            });
+    }
     exec();
+    disconnect(ownerState);
+}
+
+void frmAlarms::changeEvent(QEvent* event)
+{
+    QDialog::changeEvent(event);
+    if (event->type() == QEvent::WindowStateChange && isMinimized())
+        QMetaObject::invokeMethod(this, &frmAlarms::restoreFromMinimised, Qt::QueuedConnection);
+}
+
+// The list is modal and has no minimise button, yet a window manager may offer one all the same
+// (openbox draws it on every dialog, whatever the hints say) and take the owner with it: with no
+// taskbar the user would have neither the list nor the clock to click. Both come back at once.
+void frmAlarms::restoreFromMinimised()
+{
+    if (!isVisible())
+        return;
+    if (QWidget* owner = parentWidget(); owner && owner->isVisible() && owner->isMinimized())
+        owner->setWindowState(owner->windowState() & ~Qt::WindowMinimized);
+    if (isMinimized()) {
+        setWindowState(windowState() & ~Qt::WindowMinimized);
+        raise();
+        activateWindow();
+    }
 }
 
 void frmAlarms::Form_Load()

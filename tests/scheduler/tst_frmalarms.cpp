@@ -8,6 +8,7 @@
 #include <QStyle>
 #include <QStyleOptionViewItem>
 #include <QTest>
+#include <QTimer>
 
 Q_DECLARE_METATYPE(CalendarMark)
 
@@ -46,6 +47,8 @@ private slots:
     void switchingFromMonthToWeekdaysCentresTheNames();
     void failedWriteWarnsAndKeepsTheChanges();
     void fullTableRefusesAdd();
+    void minimisedListAndClockComeBack_data();
+    void minimisedListAndClockComeBack();
 };
 
 void TestFrmAlarms::controlsSitAtTheirPlaces_data()
@@ -536,6 +539,37 @@ void TestFrmAlarms::fullTableRefusesAdd()
     QVERIFY2(shown[0].text.contains(QLatin1String("full")), qPrintable(shown[0].text));
     QCOMPARE(f.alarms.count(), MaxAlarms);
     QVERIFY(!f.list.bБылиИзменения);
+}
+
+void TestFrmAlarms::minimisedListAndClockComeBack_data()
+{
+    QTest::addColumn<bool>("ownerMinimised");
+    QTest::newRow("the list") << false;
+    QTest::newRow("its owner") << true;
+}
+
+// A window manager may minimise the modal list, and its owner with it, although the list asks for no
+// such button; with no taskbar nothing would bring them back, so the list does at once.
+void TestFrmAlarms::minimisedListAndClockComeBack()
+{
+    QFETCH(bool, ownerMinimised);
+    SchedulerFixture f;
+    f.storeAlarms({kDaily});
+    QWidget clock;
+    clock.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&clock));
+    frmAlarms list(f.alarms, f.store, f.time, &clock);
+    bool cameBack = false;
+    QTimer::singleShot(0, &list, [&] {
+        QWidget* minimised = ownerMinimised ? static_cast<QWidget*>(&clock) : &list;
+        minimised->setWindowState(minimised->windowState() | Qt::WindowMinimized);
+        QVERIFY(minimised->isMinimized());
+        cameBack = QTest::qWaitFor([&] { return !list.isMinimized() && !clock.isMinimized(); });
+        list.close();
+    });
+    list.Show();
+    QVERIFY(cameBack);
+    QVERIFY(clock.isVisible());
 }
 
 QTEST_MAIN(TestFrmAlarms)
