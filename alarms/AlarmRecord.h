@@ -3,8 +3,12 @@
 #include <QChar>
 #include <QDate>
 #include <QList>
+#include <QPair>
 #include <QString>
 #include <QTime>
+
+#include <optional>
+#include <tuple>
 
 // One scheduled event as the list window shows it, the editor makes it and the due pass reads it.
 // Records are values: copying one copies its text and its days.
@@ -20,11 +24,21 @@ struct AlarmRecord
     quint8 MsgStyle = 0;    // 0 Information, 1 Question, 2 Warning, 3 Error; up to 5 accepted
     QDate LastDone;         // last day the event's minute was handled; not stored
 
+    // The key and value the event was read as from the settings store, none for one made since, so
+    // that a save can tell an edited event from a new one and keep a person's comment with it.
+    std::optional<QPair<QString, QString>> storedAs;
+
     // RepeatMode read as a number; -1 when it is not an ASCII digit.
     int repeatModeNumber() const
     {
         return RepeatMode >= u'0' && RepeatMode <= u'9' ? RepeatMode.unicode() - u'0' : -1;
     }
 
-    friend bool operator==(const AlarmRecord&, const AlarmRecord&) = default;
+    // Where a record was read from is no part of the event.
+    friend bool operator==(const AlarmRecord& a, const AlarmRecord& b)
+    {
+        return std::tie(a.Position, a.AlarmTime, a.Active, a.RepeatMode, a.Days, a.Action, a.Text, a.MsgStyle,
+                        a.LastDone) == std::tie(b.Position, b.AlarmTime, b.Active, b.RepeatMode, b.Days,
+                                                b.Action, b.Text, b.MsgStyle, b.LastDone);
+    }
 };

@@ -20,6 +20,7 @@ void ModuleAlarms::LoadAlarms()
     m_table.clear();
     m_skipped.clear();
     m_beyondLimit = 0;
+    m_deleted.clear();
     const QDateTime now = m_clock.now();
     const SettingsPairs pairs = m_store.sectionValues(Section);
     for (const auto& [key, value] : pairs) {
@@ -29,10 +30,11 @@ void ModuleAlarms::LoadAlarms()
             record.reset();
         }
         if (!record) {
-            m_skipped.append(value);
+            m_skipped.append({key, value});
             continue;
         }
         record->Position = static_cast<qint16>(m_table.size());
+        record->storedAs = {key, value};
         m_table.append(std::move(*record));
     }
     qint16 tag = 0;
@@ -50,14 +52,30 @@ SettingsPairs ModuleAlarms::storedPairs() const
     pairs.reserve(m_table.size() + m_skipped.size());
     for (const AlarmRecord& record : m_table)
         pairs.append({QString::number(pairs.size()), composeStoredAlarm(record)});
-    for (const QString& value : m_skipped)
-        pairs.append({QString::number(pairs.size()), value});
+    for (const SettingsPair& skipped : m_skipped)
+        pairs.append({QString::number(pairs.size()), skipped.second});
     return pairs;
 }
 
 bool ModuleAlarms::SaveAlarms()
 {
-    return m_store.replaceSection(Section, storedPairs());
+    const SettingsPairs pairs = storedPairs();
+    SectionHistory history;
+    history.readAs.reserve(pairs.size());
+    for (const AlarmRecord& record : m_table)
+        history.readAs.append(record.storedAs);
+    for (const SettingsPair& skipped : m_skipped)
+        history.readAs.append(skipped);
+    history.deleted = m_deleted;
+    if (!m_store.rewriteSection(Section, pairs, history))
+        return false;
+    // The section now holds what was written: a later save starts from that.
+    for (qsizetype i = 0; i < m_table.size(); ++i)
+        m_table[i].storedAs = pairs[i];
+    for (qsizetype i = 0; i < m_skipped.size(); ++i)
+        m_skipped[i] = pairs[m_table.size() + i];
+    m_deleted.clear();
+    return true;
 }
 
 QString ModuleAlarms::keepUnsavedAlarms(QString& problem)
@@ -102,6 +120,8 @@ bool ModuleAlarms::removeAlarm(qint16 index)
 {
     if (index < 0 || index >= m_table.size())
         return false;
+    if (m_table[index].storedAs)
+        m_deleted.append(*m_table[index].storedAs);
     m_table.removeAt(index);
     for (qsizetype i = 0; i < m_table.size(); ++i)
         m_table[i].Position = static_cast<qint16>(i);

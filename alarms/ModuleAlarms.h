@@ -57,8 +57,9 @@ public:
     // Appends a record with Position set to its new index and returns that index; -1 (nothing
     // appended) when the table already holds MaxAlarms records.
     qint16 append(AlarmRecord record);
-    // Removes a record and renumbers every Position to its index, so each tag names one record.
-    // False when the index is out of range.
+    // Removes a record and renumbers every Position to its index, so each tag names one record; the
+    // next save takes the comment lines written above its stored line with it. False when the index
+    // is out of range.
     bool removeAlarm(qint16 index);
 
     static const QString Section;
@@ -67,7 +68,9 @@ private:
     SettingsStore& m_store;
     const TimeSource& m_clock;
     AlarmTable m_table;
-    // Values of the last load that are no event the table can hold, in the store's order.
-    QStringList m_skipped;
+    // Pairs of the last load that are no event the table can hold, in the store's order.
+    SettingsPairs m_skipped;
     qsizetype m_beyondLimit = 0;
+    // Pairs of removed events, since the last load or save: their comments in the file go too.
+    SettingsPairs m_deleted;
 };

@@ -350,6 +350,12 @@ bool FileSettingsStore::replaceSection(const QString& section, const SettingsPai
     return modify([&](SettingsText& text) { text.replaceSection(section, pairs); }, false);
 }
 
+bool FileSettingsStore::rewriteSection(const QString& section, const SettingsPairs& pairs,
+                                       const SectionHistory& history)
+{
+    return modify([&](SettingsText& text) { text.replaceSection(section, pairs, history); }, false);
+}
+
 SettingsText FileSettingsStore::readText() const
 {
     QByteArray bytes;

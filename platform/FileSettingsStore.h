@@ -25,6 +25,8 @@ public:
     SettingsPairs sectionValues(const QString& section) const override;
     bool deleteSection(const QString& section) override;
     bool replaceSection(const QString& section, const SettingsPairs& pairs) override;
+    bool rewriteSection(const QString& section, const SettingsPairs& pairs,
+                        const SectionHistory& history) override;
 
     QString fileName() const { return m_fileName; }
     QString location() const override { return m_fileName; }
@@ -36,8 +38,8 @@ public:
     QString unsavedFolder() const override;
 
     // Receives, once each, the sentences that tell the user the settings cannot be read or saved.
-    // They also go to standard error. A failed replaceSection() is left to its caller to tell, with
-    // lastProblem(): it knows what was not saved.
+    // They also go to standard error. A failed replaceSection() or rewriteSection() is left to its caller to
+    // tell, with lastProblem(): it knows what was not saved.
     void setReporter(std::function<void(const QString&)> reporter) { m_reporter = std::move(reporter); }
 
     // At the start of a run: removes the temporary files of a save that was interrupted and checks that

@@ -4,7 +4,20 @@
 #include <QPair>
 #include <QString>
 
-using SettingsPairs = QList<QPair<QString, QString>>;
+#include <optional>
+
+using SettingsPair = QPair<QString, QString>;
+using SettingsPairs = QList<SettingsPair>;
+
+// What the writer of a section knows of the pairs it read from it before: which read pair each new
+// pair stands for (its key and value as read) and which read pairs it has deleted. A store that
+// keeps a person's comments uses it to keep them with what they describe.
+struct SectionHistory
+{
+    // By the index of the new pair; none, or a list too short, for a pair that was not read.
+    QList<std::optional<SettingsPair>> readAs;
+    SettingsPairs deleted;
+};
 
 // Per-user text values addressed by section and key. The program keeps everything it stores behind
 // this interface so that tests can run against memory and never touch the user's file.
@@ -24,6 +37,15 @@ public:
     // Replaces a whole section by the given pairs in one durable step: a reader sees either the old
     // section or the new one, never a mixture. False when the write failed (the old section remains).
     virtual bool replaceSection(const QString& section, const SettingsPairs& pairs) = 0;
+    // As replaceSection, for a section whose pairs were read earlier and changed since. The comment
+    // lines written just above a value go where the value goes, also when it changed, and go with a
+    // deleted one: they described it.
+    virtual bool rewriteSection(const QString& section, const SettingsPairs& pairs,
+                                const SectionHistory& history)
+    {
+        Q_UNUSED(history);
+        return replaceSection(section, pairs);
+    }
     // Where the values are kept, as a user would look for them (a file name); empty when nowhere a
     // user could look.
     virtual QString location() const { return {}; }

@@ -4,6 +4,7 @@
 #include <QStringDecoder>
 
 #include <algorithm>
+#include <numeric>
 #include <optional>
 
 namespace {
@@ -263,11 +264,20 @@ void SettingsText::setValue(QStringView section, QStringView key, const QString&
         m_lines.insert(last + 1, line);
 }
 
-void SettingsText::replaceSection(QStringView section, const SettingsPairs& pairs)
+void SettingsText::replaceSection(QStringView section, const SettingsPairs& pairs,
+                                  const SectionHistory& history)
 {
-    SettingsPairs sorted = pairs;
-    std::stable_sort(sorted.begin(), sorted.end(),
-                     [](const auto& a, const auto& b) { return keyBefore(a.first, b.first); });
+    // The new pairs in key order, each with the pair it was read as.
+    QList<qsizetype> order(pairs.size());
+    std::iota(order.begin(), order.end(), 0);
+    std::stable_sort(order.begin(), order.end(),
+                     [&](qsizetype a, qsizetype b) { return keyBefore(pairs[a].first, pairs[b].first); });
+    SettingsPairs sorted;
+    QList<std::optional<SettingsPair>> readAs;
+    for (const qsizetype i : order) {
+        sorted.append(pairs[i]);
+        readAs.append(history.readAs.value(i));
+    }
 
     QList<qsizetype> old;
     QList<QString> oldValues;
@@ -283,20 +293,56 @@ void SettingsText::replaceSection(QStringView section, const SettingsPairs& pair
         old.append(i);
     }
 
+    QList<bool> taken(old.size(), false);
+    // The first old line not yet taken that holds this key and value; -1 for none.
+    const auto untaken = [&](const SettingsPair& pair) -> qsizetype {
+        for (qsizetype k : byKey.value(pair.first)) {
+            if (!taken[k] && oldValues[k] == pair.second)
+                return k;
+        }
+        return -1;
+    };
     // An old line is taken whole when key and value match, else its value's bytes when only the value
     // does, so that an unchanged event keeps invalid UTF-8 and the way it was escaped.
-    QList<bool> taken(old.size(), false);
+    const auto lineFrom = [&](qsizetype j, qsizetype k) -> Line {
+        const Line& line = m_lines[old[k]];
+        if (oldValues[k] != sorted[j].second)
+            return entryLine(sorted[j].first, encodeValue(sorted[j].second));
+        if (line.key == sorted[j].first)
+            return line;
+        // A value ending in a carriage return kept it only thanks to its own line's end.
+        if (line.rawValue().endsWith('\r'))
+            return entryLine(sorted[j].first, encodeValue(sorted[j].second));
+        return entryLine(sorted[j].first, line.rawValue().toByteArray());
+    };
+
     QList<std::optional<Line>> fresh(sorted.size());
     // The old line each new one comes from, -1 for none.
     QList<qsizetype> source(sorted.size(), -1);
+    const auto take = [&](qsizetype j, qsizetype k) {
+        taken[k] = true;
+        fresh[j] = lineFrom(j, k);
+        source[j] = k;
+    };
     for (qsizetype j = 0; j < sorted.size(); ++j) {
-        for (qsizetype k : byKey.value(sorted[j].first)) {
-            if (!taken[k] && oldValues[k] == sorted[j].second) {
-                taken[k] = true;
-                fresh[j] = m_lines[old[k]];
-                source[j] = k;
-                break;
-            }
+        if (readAs[j]) {
+            if (const qsizetype k = untaken(*readAs[j]); k >= 0)
+                take(j, k);
+        }
+    }
+    for (qsizetype j = 0; j < sorted.size(); ++j) {
+        if (fresh[j])
+            continue;
+        if (const qsizetype k = untaken(sorted[j]); k >= 0)
+            take(j, k);
+    }
+    // A deleted line is matched after every pair that stands for the same key and value, so that a
+    // pair still in the section never loses its comment to a deletion of its twin.
+    QList<bool> deleted(old.size(), false);
+    for (const SettingsPair& pair : history.deleted) {
+        if (const qsizetype k = untaken(pair); k >= 0) {
+            taken[k] = true;
+            deleted[k] = true;
         }
     }
     for (qsizetype j = 0; j < sorted.size(); ++j) {
@@ -305,28 +351,44 @@ void SettingsText::replaceSection(QStringView section, const SettingsPairs& pair
         QList<qsizetype>& sameValue = byValue[sorted[j].second];
         while (!sameValue.isEmpty() && taken[sameValue.first()])
             sameValue.removeFirst();
-        // A value ending in a carriage return kept it only thanks to its own line's end.
-        if (sameValue.isEmpty() || m_lines[old[sameValue.first()]].rawValue().endsWith('\r')) {
+        if (sameValue.isEmpty())
             fresh[j] = entryLine(sorted[j].first, encodeValue(sorted[j].second));
-        } else {
-            taken[sameValue.first()] = true;
-            fresh[j] = entryLine(sorted[j].first, m_lines[old[sameValue.first()]].rawValue().toByteArray());
-            source[j] = sameValue.first();
-        }
+        else
+            take(j, sameValue.first());
     }
 
-    // Comment lines just above an event describe it: they go where the event goes. Those of an event
-    // that is gone stay where they are.
+    // The comment lines just above old line k: from the returned index to the line before it.
+    const auto commentsAbove = [&](qsizetype k) {
+        qsizetype first = old[k];
+        while (first > 0 && m_lines[first - 1].isComment())
+            --first;
+        return first;
+    };
+
+    // Comment lines just above an event describe it: they go where the event goes, and with it when
+    // it is deleted.
     QList<bool> moved(m_lines.size(), false);
     for (const qsizetype i : old)
         moved[i] = true;
+    for (qsizetype k = 0; k < old.size(); ++k) {
+        if (deleted[k]) {
+            for (qsizetype i = commentsAbove(k); i < old[k]; ++i)
+                moved[i] = true;
+        }
+    }
+    // Those of a line that vanished without being deleted (changed by hand meanwhile, or by a writer
+    // that tells nothing of its history) stay, and a blank line in its place parts them from what
+    // comes below.
+    QList<bool> parting(m_lines.size(), false);
+    for (qsizetype k = 0; k < old.size() && !sorted.isEmpty(); ++k) {
+        if (!taken[k] && commentsAbove(k) < old[k])
+            parting[old[k]] = true;
+    }
     qsizetype at = old.isEmpty() ? lastHeader(section) : old.first();
     QList<Line> entries;
     for (qsizetype j = 0; j < fresh.size(); ++j) {
         if (source[j] >= 0) {
-            qsizetype first = old[source[j]];
-            while (first > 0 && m_lines[first - 1].isComment())
-                --first;
+            const qsizetype first = commentsAbove(source[j]);
             for (qsizetype i = first; i < old[source[j]]; ++i) {
                 moved[i] = true;
                 entries.append(m_lines[i]);
@@ -341,6 +403,12 @@ void SettingsText::replaceSection(QStringView section, const SettingsPairs& pair
         QList<Line> kept;
         kept.reserve(m_lines.size() + entries.size());
         for (qsizetype i = 0; i < m_lines.size(); ++i) {
+            if (parting[i]) {
+                Line blank;
+                blank.end = m_lines[i].end;
+                blank.section = m_lines[i].section;
+                kept.append(std::move(blank));
+            }
             if (i == at)
                 kept.append(entries);
             if (!moved[i])

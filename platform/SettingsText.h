@@ -32,9 +32,13 @@ public:
     // end of the file). A line whose value already reads as `value` stays as it is.
     void setValue(QStringView section, QStringView key, const QString& value);
     // Puts `pairs`, decimal keys in numeric order, in place of every key=value line of the section.
-    // A pair whose value an old line already holds keeps that line's bytes. Comments in the section
-    // stay; with no pairs, a header left with nothing but blank lines under it goes as well.
-    void replaceSection(QStringView section, const SettingsPairs& pairs);
+    // A pair whose value an old line already holds keeps that line's bytes. The comment lines just
+    // above an old line go where the pair it became goes (`history.readAs`, else the same key and
+    // value, else the same value) and are removed with a line `history.deleted` names; those of a
+    // line that vanished otherwise stay, parted by a blank line from whatever follows, so that they
+    // never come to describe another value. With no pairs, a header left with nothing but blank lines
+    // under it goes as well.
+    void replaceSection(QStringView section, const SettingsPairs& pairs, const SectionHistory& history = {});
 
     QByteArray bytes() const;
 

@@ -20,6 +20,7 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QTimer>
+#include <QWindow>
 
 #include <algorithm>
 #include <cmath>
@@ -135,7 +136,41 @@ void frmAlarms::Show()
             MessageBox::warning(this, text);
         });
     }
+    // Minimising the list takes its owner along on some window managers; whichever of the two goes,
+    // both come back.
+    QMetaObject::Connection ownerState;
+    if (const QWidget* owner = parentWidget(); owner && owner->windowHandle()) {
+        ownerState =
+            connect(owner->windowHandle(), &QWindow::windowStateChanged, this, [this](Qt::WindowState state) {
+                if (state == Qt::WindowMinimized)
+                    QMetaObject::invokeMethod(this, &frmAlarms::restoreFromMinimised, Qt::QueuedConnection);
+            });
+    }
     exec();
+    disconnect(ownerState);
+}
+
+void frmAlarms::changeEvent(QEvent* event)
+{
+    QDialog::changeEvent(event);
+    if (event->type() == QEvent::WindowStateChange && isMinimized())
+        QMetaObject::invokeMethod(this, &frmAlarms::restoreFromMinimised, Qt::QueuedConnection);
+}
+
+// The list is modal and has no minimise button, yet a window manager may offer one all the same
+// (openbox draws it on every dialog, whatever the hints say) and take the owner with it: with no
+// taskbar the user would have neither the list nor the clock to click. Both come back at once.
+void frmAlarms::restoreFromMinimised()
+{
+    if (!isVisible())
+        return;
+    if (QWidget* owner = parentWidget(); owner && owner->isVisible() && owner->isMinimized())
+        owner->setWindowState(owner->windowState() & ~Qt::WindowMinimized);
+    if (isMinimized()) {
+        setWindowState(windowState() & ~Qt::WindowMinimized);
+        raise();
+        activateWindow();
+    }
 }
 
 void frmAlarms::Form_Load()
@@ -297,6 +332,10 @@ void frmAlarms::lstAlarms_ItemCheck(QListWidgetItem* item)
         return;
     m_alarms.record(static_cast<qint16>(k)).Active = item->checkState() == Qt::Checked;
     bБылиИзменения = true;
+    // The line just ticked is the one the user means: Edit and Delete act on it next, so it becomes
+    // current and the details panel shows it.
+    if (lstAlarms->currentRow() != k)
+        lstAlarms->setCurrentRow(k);
 }
 
 void frmAlarms::Form_KeyDown(int keyCode, Qt::KeyboardModifiers shift)

@@ -56,6 +56,7 @@ public:
 
 protected:
     void done(int result) override;
+    void changeEvent(QEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
@@ -80,4 +81,5 @@ private:
     void openEditor(const QString& mode);
     void deleteCurrent();
     void clearDetails();
+    void restoreFromMinimised();
 };

@@ -345,6 +345,7 @@ void frmSetAlarm::storeRecord()
         AlarmRecord& old = m_alarms.record(static_cast<qint16>(i));
         const bool timeChanged = record.AlarmTime != old.AlarmTime;
         record.Position = old.Position;
+        record.storedAs = old.storedAs;
         old = record;
         list->item(i)->setText(alarmListLine(record));
         list->item(i)->setCheckState(record.Active ? Qt::Checked : Qt::Unchecked);

@@ -32,6 +32,7 @@ private slots:
     void readsAndWritesOnlyItsOwnLine();
     void handEditBetweenLoadAndWriteSurvives();
     void savedEventsKeepUnchangedLines();
+    void deletedEventsTakeTheirCommentsEditedOnesKeepThem();
     void editorTextsRoundTrip_data();
     void editorTextsRoundTrip();
     void numberedKeysReadBackInWrittenOrder();
@@ -255,6 +256,31 @@ void TestFileSettingsStore::savedEventsKeepUnchangedLines()
                                     "# mine\n2=18:00Y1111,3 Gym; shoes\n\n[Options]\nLeft=1\n"));
     QCOMPARE(storedEvents(*makeStore()),
              QStringList({"07:30Y010 back\\slash", "09:00Y010 New\ntext", "18:00Y1111,3 Gym; shoes"}));
+}
+
+void TestFileSettingsStore::deletedEventsTakeTheirCommentsEditedOnesKeepThem()
+{
+    writeConf("[Alarms]\n# wake\n0=06:00Y010 Wake\n; gym\n1=07:30Y1111 Gym\n# rent\n2=23:00Y2101 Rent\n"
+              "# the end\n");
+    const auto store = makeStore();
+    FakeTimeSource clock;
+    ModuleAlarms alarms(*store, clock);
+    alarms.LoadAlarms();
+    QCOMPARE(alarms.count(), qint16(3));
+    QVERIFY(alarms.removeAlarm(1));
+    // Later than the rent: the wake-up moves below it.
+    alarms.record(0).AlarmTime = QTime(23, 30);
+    qint16 tag = 0;
+    alarms.SortAlarms(tag);
+    QCOMPARE(tag, qint16(1));
+    QVERIFY(alarms.SaveAlarms());
+    QCOMPARE(readConf(),
+             QByteArray("[Alarms]\n# rent\n0=23:00Y2101 Rent\n# wake\n1=23:30Y010 Wake\n# the end\n"));
+
+    // Saved again before the list reads the file anew: the events are known by what was just written.
+    QVERIFY(alarms.removeAlarm(0));
+    QVERIFY(alarms.SaveAlarms());
+    QCOMPARE(readConf(), QByteArray("[Alarms]\n# wake\n0=23:30Y010 Wake\n# the end\n"));
 }
 
 void TestFileSettingsStore::editorTextsRoundTrip_data()

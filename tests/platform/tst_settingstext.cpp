@@ -17,6 +17,8 @@ private slots:
     void replaceSectionKeepsWhatItDoesNotChange();
     void commentsGoWithTheEventBelowThem_data();
     void commentsGoWithTheEventBelowThem();
+    void deletedEventTakesItsCommentEditedOneKeepsIt_data();
+    void deletedEventTakesItsCommentEditedOneKeepsIt();
     void emptiedSectionGoesWithItsHeader_data();
     void emptiedSectionGoesWithItsHeader();
 };
@@ -172,9 +174,11 @@ void TestSettingsText::commentsGoWithTheEventBelowThem_data()
         << SettingsPairs{{"0", "06:00Y010 New"}, {"1", "07:30Y1111 Gym"}, {"2", "23:00Y2101 Rent"}}
         << QByteArray("[Alarms]\n0=06:00Y010 New\n; gym\n1=07:30Y1111 Gym\n# rent\n# on the 1st\n"
                       "2=23:00Y2101 Rent\n");
-    QTest::newRow("an event's comment stays when the event goes")
+    // Nothing tells whether the event was deleted or changed: its comment is kept, but no longer above
+    // another event.
+    QTest::newRow("a vanished event's comment stays, parted from the next")
         << twoEvents << SettingsPairs{{"0", "07:30Y1111 Gym"}}
-        << QByteArray("[Alarms]\n# rent\n# on the 1st\n; gym\n0=07:30Y1111 Gym\n");
+        << QByteArray("[Alarms]\n# rent\n# on the 1st\n\n; gym\n0=07:30Y1111 Gym\n");
     QTest::newRow("a blank line parts a comment from the event")
         << QByteArray("[Alarms]\n# all mine\n\n0=23:00Y2101 Rent\n1=07:30Y1111 Gym\n")
         << SettingsPairs{{"0", "07:30Y1111 Gym"}, {"1", "23:00Y2101 Rent"}}
@@ -190,6 +194,87 @@ void TestSettingsText::commentsGoWithTheEventBelowThem()
     SettingsText text(before);
     text.replaceSection(u"Alarms", pairs);
     QCOMPARE(text.bytes(), after);
+}
+
+void TestSettingsText::deletedEventTakesItsCommentEditedOneKeepsIt_data()
+{
+    QTest::addColumn<QByteArray>("before");
+    QTest::addColumn<SettingsPairs>("pairs");
+    // For each pair, the "key=value" it was read as; empty for a new one.
+    QTest::addColumn<QStringList>("readAs");
+    QTest::addColumn<SettingsPairs>("deleted");
+    QTest::addColumn<QByteArray>("after");
+
+    const QByteArray head = "[Options]\nLeft=1\n\n[Alarms]\n# all of mine\n\n";
+    const QByteArray tail = "# the end\n\n[Other]\nx=1\n";
+    const QByteArray wake = "# wake\n0=06:00Y010 Wake\n";
+    const QByteArray gym = "; gym\n; bring shoes\n1=07:30Y1111 Gym\n";
+    const QByteArray rent = "# rent\n2=23:00Y2101 Rent\n";
+    const QByteArray three = head + wake + gym + rent + tail;
+    const SettingsPair wakePair{"0", "06:00Y010 Wake"};
+    const SettingsPair gymPair{"1", "07:30Y1111 Gym"};
+    const SettingsPair rentPair{"2", "23:00Y2101 Rent"};
+
+    QTest::newRow("first deleted")
+        << three << SettingsPairs{{"0", gymPair.second}, {"1", rentPair.second}}
+        << QStringList{"1=07:30Y1111 Gym", "2=23:00Y2101 Rent"} << SettingsPairs{wakePair}
+        << head + "; gym\n; bring shoes\n0=07:30Y1111 Gym\n# rent\n1=23:00Y2101 Rent\n" + tail;
+    QTest::newRow("middle deleted") << three << SettingsPairs{wakePair, {"1", rentPair.second}}
+                                    << QStringList{"0=06:00Y010 Wake", "2=23:00Y2101 Rent"}
+                                    << SettingsPairs{gymPair}
+                                    << head + wake + "# rent\n1=23:00Y2101 Rent\n" + tail;
+    QTest::newRow("last deleted") << three << SettingsPairs{wakePair, gymPair}
+                                  << QStringList{"0=06:00Y010 Wake", "1=07:30Y1111 Gym"}
+                                  << SettingsPairs{rentPair} << head + wake + gym + tail;
+    QTest::newRow("all deleted") << three << SettingsPairs{} << QStringList{}
+                                 << SettingsPairs{wakePair, gymPair, rentPair} << head + tail;
+    QTest::newRow("edited and moved down")
+        << three
+        << SettingsPairs{{"0", gymPair.second}, {"1", "08:00Y010 Wake later"}, {"2", rentPair.second}}
+        << QStringList{"1=07:30Y1111 Gym", "0=06:00Y010 Wake", "2=23:00Y2101 Rent"} << SettingsPairs{}
+        << head + "; gym\n; bring shoes\n0=07:30Y1111 Gym\n# wake\n1=08:00Y010 Wake later\n" + rent + tail;
+    QTest::newRow("edited, another deleted")
+        << three << SettingsPairs{{"0", "07:30N1111 Gym"}, {"1", rentPair.second}}
+        << QStringList{"1=07:30Y1111 Gym", "2=23:00Y2101 Rent"} << SettingsPairs{wakePair}
+        << head + "; gym\n; bring shoes\n0=07:30N1111 Gym\n" + "# rent\n1=23:00Y2101 Rent\n" + tail;
+    QTest::newRow("a new event where a deleted one stood")
+        << three << SettingsPairs{{"0", "06:00Y010 New"}, {"1", gymPair.second}, {"2", rentPair.second}}
+        << QStringList{"", "1=07:30Y1111 Gym", "2=23:00Y2101 Rent"} << SettingsPairs{wakePair}
+        << head + "0=06:00Y010 New\n" + gym + rent + tail;
+    const QByteArray twins = "[Alarms]\n# first\n0=06:00Y010 Wake\n# second\n1=06:00Y010 Wake\n";
+    QTest::newRow("first of two twins deleted")
+        << twins << SettingsPairs{wakePair} << QStringList{"1=06:00Y010 Wake"} << SettingsPairs{wakePair}
+        << QByteArray("[Alarms]\n# second\n0=06:00Y010 Wake\n");
+    QTest::newRow("second of two twins deleted")
+        << twins << SettingsPairs{wakePair} << QStringList{"0=06:00Y010 Wake"}
+        << SettingsPairs{{"1", "06:00Y010 Wake"}} << QByteArray("[Alarms]\n# first\n0=06:00Y010 Wake\n");
+    // The file was changed by hand after the list read it: its history names lines no longer there.
+    QTest::newRow("history the file no longer matches")
+        << QByteArray("[Alarms]\n# wake\n0=06:30Y010 Wake by hand\n; gym\n1=07:30Y1111 Gym\n")
+        << SettingsPairs{{"0", gymPair.second}} << QStringList{"1=07:30Y1111 Gym"} << SettingsPairs{wakePair}
+        << QByteArray("[Alarms]\n# wake\n\n; gym\n0=07:30Y1111 Gym\n");
+}
+
+void TestSettingsText::deletedEventTakesItsCommentEditedOneKeepsIt()
+{
+    QFETCH(QByteArray, before);
+    QFETCH(SettingsPairs, pairs);
+    QFETCH(QStringList, readAs);
+    QFETCH(SettingsPairs, deleted);
+    QFETCH(QByteArray, after);
+
+    SectionHistory history;
+    for (const QString& pair : readAs) {
+        const qsizetype equals = pair.indexOf(u'=');
+        history.readAs.append(equals < 0
+                                  ? std::nullopt
+                                  : std::optional(SettingsPair(pair.first(equals), pair.sliced(equals + 1))));
+    }
+    history.deleted = deleted;
+    SettingsText text(before);
+    text.replaceSection(u"Alarms", pairs, history);
+    QCOMPARE(text.bytes(), after);
+    QCOMPARE(SettingsText(text.bytes()).sectionValues(u"Alarms"), pairs);
 }
 
 void TestSettingsText::emptiedSectionGoesWithItsHeader_data()

@@ -5,7 +5,10 @@
 #include <QLineEdit>
 #include <QLocale>
 #include <QPushButton>
+#include <QStyle>
+#include <QStyleOptionViewItem>
 #include <QTest>
+#include <QTimer>
 
 Q_DECLARE_METATYPE(CalendarMark)
 
@@ -31,6 +34,8 @@ private slots:
     void linesInTimeOrderWithTheirCheckMarks();
     void uncheckedLineIsStoredAsN();
     void checkBoxChangesItsOwnLineNotTheCurrentOne();
+    void tickedLineBecomesCurrent_data();
+    void tickedLineBecomesCurrent();
     void nothingWrittenUntilTheFirstChange();
     void deletingTheOnlyEventRemovesTheSection();
     void deletingTheLastOfSeveralMakesTheNewLastCurrent();
@@ -43,6 +48,8 @@ private slots:
     void failedWriteWarnsAndKeepsTheChanges();
     void fullTableRefusesAdd();
     void eventsBeyondTheLimitAreToldWhenTheListOpens();
+    void minimisedListAndClockComeBack_data();
+    void minimisedListAndClockComeBack();
 };
 
 void TestFrmAlarms::controlsSitAtTheirPlaces_data()
@@ -199,6 +206,56 @@ void TestFrmAlarms::checkBoxChangesItsOwnLineNotTheCurrentOne()
     QVERIFY(f.alarms.record(0).Active);
     QVERIFY(!f.alarms.record(2).Active);
     QVERIFY(f.list.bБылиИзменения);
+}
+
+void TestFrmAlarms::tickedLineBecomesCurrent_data()
+{
+    QTest::addColumn<bool>("byMouse");
+    QTest::newRow("click on the check box") << true;
+    QTest::newRow("check state set as assistive tools do") << false;
+}
+
+void TestFrmAlarms::tickedLineBecomesCurrent()
+{
+    QFETCH(bool, byMouse);
+    SchedulerFixture f;
+    f.storeAlarms({kDaily, kMonday, kMonth});
+    f.open();
+    QVERIFY(QTest::qWaitForWindowExposed(&f.list));
+    QCOMPARE(f.list.lstAlarms->currentRow(), 0);
+    QListWidgetItem* ticked = f.list.lstAlarms->item(2);
+    if (byMouse) {
+        QStyleOptionViewItem option;
+        option.initFrom(f.list.lstAlarms);
+        option.rect = f.list.lstAlarms->visualItemRect(ticked);
+        option.features = QStyleOptionViewItem::HasCheckIndicator | QStyleOptionViewItem::HasDisplay;
+        option.text = ticked->text();
+        const QRect box = f.list.lstAlarms->style()->subElementRect(QStyle::SE_ItemViewItemCheckIndicator,
+                                                                    &option, f.list.lstAlarms);
+        QTest::mouseClick(f.list.lstAlarms->viewport(), Qt::LeftButton, {}, box.center());
+    } else {
+        ticked->setCheckState(Qt::Unchecked);
+    }
+    QCOMPARE(ticked->checkState(), Qt::Unchecked);
+    QVERIFY(!f.alarms.record(2).Active);
+    QCOMPARE(f.list.lstAlarms->currentRow(), 2);
+    QVERIFY(ticked->isSelected());
+    FIND_CHILD(recurrence, QLabel, &f.list, "lblВремяРаботы");
+    QCOMPARE(recurrence->text(), QStringLiteral("On month day"));
+
+    QString editedLine;
+    WHEN_MODAL(frmSetAlarm, [&](frmSetAlarm* editor) {
+        editedLine = f.list.lstAlarms->currentItem()->text();
+        editor->btn_Click(1);
+    });
+    TRIGGER(f.list.btn[1]);
+    QCOMPARE(editedLine, QStringLiteral("08:00   !  Pay the rent"));
+
+    MessageBox::setNextAnswer(QMessageBox::Ok);
+    TRIGGER(f.list.btn[2]);
+    QCOMPARE(f.lines(), (QStringList{"06:15   !  Wake up", "07:30   !  Team meeting"}));
+    f.list.close();
+    QCOMPARE(f.storedAlarms(), (QStringList{kDaily, kMonday}));
 }
 
 void TestFrmAlarms::nothingWrittenUntilTheFirstChange()
@@ -506,6 +563,37 @@ void TestFrmAlarms::eventsBeyondTheLimitAreToldWhenTheListOpens()
     WHEN_MODAL(frmAlarms, [](frmAlarms* list) { list->close(); });
     f.list.Show();
     QVERIFY(MessageBox::takeShown().isEmpty());
+}
+
+void TestFrmAlarms::minimisedListAndClockComeBack_data()
+{
+    QTest::addColumn<bool>("ownerMinimised");
+    QTest::newRow("the list") << false;
+    QTest::newRow("its owner") << true;
+}
+
+// A window manager may minimise the modal list, and its owner with it, although the list asks for no
+// such button; with no taskbar nothing would bring them back, so the list does at once.
+void TestFrmAlarms::minimisedListAndClockComeBack()
+{
+    QFETCH(bool, ownerMinimised);
+    SchedulerFixture f;
+    f.storeAlarms({kDaily});
+    QWidget clock;
+    clock.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&clock));
+    frmAlarms list(f.alarms, f.store, f.time, &clock);
+    bool cameBack = false;
+    QTimer::singleShot(0, &list, [&] {
+        QWidget* minimised = ownerMinimised ? static_cast<QWidget*>(&clock) : &list;
+        minimised->setWindowState(minimised->windowState() | Qt::WindowMinimized);
+        QVERIFY(minimised->isMinimized());
+        cameBack = QTest::qWaitFor([&] { return !list.isMinimized() && !clock.isMinimized(); });
+        list.close();
+    });
+    list.Show();
+    QVERIFY(cameBack);
+    QVERIFY(clock.isVisible());
 }
 
 QTEST_MAIN(TestFrmAlarms)
