@@ -92,7 +92,7 @@ bring_forward_case() {
         rm -f "$XDG_RUNTIME_DIR"/quorvinet-*.socket
     else
         check "$how: the clock listens on a socket in the runtime folder" \
-            bash -c "ls '$XDG_RUNTIME_DIR'/quorvinet-*.socket"
+            bash -c "ls '$XDG_RUNTIME_DIR'/quorvinet-*.socket >/dev/null"
     fi
 
     # Hidden from the face menu, with another program's window in front holding the focus.

@@ -122,7 +122,7 @@ for runtime in "the runtime folder" "no runtime folder"; do
         bash -c "! grep -q 'No such file or directory' '$RIG_DIR/clock.log'"
     if [[ $runtime == "the runtime folder" ]]; then
         check "read-only XDG_CONFIG_HOME: the lock is in the runtime folder" \
-            bash -c "ls '$USER_ROOT/runtime'/quorvinet-*.lock"
+            bash -c "ls '$USER_ROOT/runtime'/quorvinet-*.lock >/dev/null"
     else
         check "read-only XDG_CONFIG_HOME, no runtime folder: a private folder in the temporary folder holds it" \
             test "$(stat -c '%U %a' "$USER_ROOT/tmp/quorvinet-$(in_user id -u)")" = "$(in_user id -un) 700"
