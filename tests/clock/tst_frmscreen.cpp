@@ -12,6 +12,7 @@
 #include "scheduler/frmAlarms.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QCheckBox>
 #include <QFrame>
 #include <QLabel>
@@ -91,6 +92,8 @@ private slots:
     void cleanup() { MessageBox::reset(); }
     // First: the tests of "Exit" end the application's event loops, which a modal window needs.
     void bothShedulerItemsOpenTheOneListWindow();
+    void laterStartBringsHiddenClockForward();
+    void laterStartWithSchedulerOpensTheListOverTheClock();
     void logOutStoresTheListChanges();
     void exitStoresChangesTheListCouldNotSave();
     void firstRunUsesDefaultsAndWritesNothing();
@@ -835,6 +838,37 @@ void TestFrmScreen::logOutStoresTheListChanges()
     f.screen.mnushed1_Click();
     QCOMPARE(f.store.value(QStringLiteral("Alarms"), QStringLiteral("0")),
              QStringLiteral("07:30N010 Wake up"));
+}
+
+void TestFrmScreen::laterStartBringsHiddenClockForward()
+{
+    Fixture f;
+    QVERIFY(f.loadAndShow());
+    f.child<QAction>("mnuHide")->trigger();
+    QVERIFY(f.screen.isHidden());
+    f.screen.bringForward();
+    QVERIFY(f.screen.isVisible());
+    // Shown as by "Show": the tray menu offers "Show" no longer.
+    QVERIFY(!f.child<QAction>("mnushow")->isEnabled());
+}
+
+void TestFrmScreen::laterStartWithSchedulerOpensTheListOverTheClock()
+{
+    Fixture f;
+    storeAlarms(f.store, {"07:30Y010 Wake up"});
+    QVERIFY(f.loadAndShow());
+    f.child<QAction>("mnuHide")->trigger();
+    bool clockShown = false;
+    QWidget* owner = nullptr;
+    WHEN_MODAL(frmAlarms, [&](frmAlarms* list) {
+        clockShown = f.screen.isVisible();
+        owner = list->parentWidget();
+        list->close();
+    });
+    f.screen.bringForwardWithScheduler();
+    QVERIFY(clockShown);
+    QCOMPARE(owner, &f.screen);
+    QVERIFY(!f.child<QAction>("mnushow")->isEnabled());
 }
 
 QTEST_MAIN(TestFrmScreen)
