@@ -82,6 +82,9 @@ check "read-only directory: the box closes with OK" no_warning_soon
 check "read-only directory: the clock still ticks behind it" test -n "$(clock_window)"
 check "read-only directory: a close still ends the clock" close_clock "$WID"
 check "read-only directory: the message came once" test "$(grep -c "$WARNING_TEXT" "$RIG_DIR/clock.log")" -eq 1
+# The instance lock goes to the runtime folder; no line blames a file that was never there.
+check "read-only directory: nothing blames a missing file" \
+    bash -c "! grep -q 'No such file or directory' '$RIG_DIR/clock.log'"
 check "read-only directory: the file is unchanged" test "$before" = "$(md5sum "$USER_CONF")"
 check "read-only directory: nothing was left in it" \
     test "$(ls -A "$USER_ROOT/config/Quorvinet")" = Quorvinet.conf
@@ -112,10 +115,17 @@ for runtime in "the runtime folder" "no runtime folder"; do
     WID=$(clock_window) || { echo "FAIL - read-only XDG_CONFIG_HOME, $runtime: the clock did not appear"; exit 1; }
     BOX=$(poll 50 warning_box) || BOX=""
     [[ $runtime == "the runtime folder" ]] && shot settings-readonly-config-home
-    status=0
-    timeout 20 "${AS_USER[@]}" "${RO_ENV[@]}" "$QUORVINET" >"$RIG_DIR/second.log" 2>&1 || status=$?
-    check "read-only XDG_CONFIG_HOME, $runtime: a second start ends with status 0 (got $status)" test "$status" -eq 0
+    "${AS_USER[@]}" "${RO_ENV[@]}" "$QUORVINET" >"$RIG_DIR/second.log" 2>&1 &
+    SECOND=$!
+    rig_track "$SECOND"
+    ended=0
+    wait_exit "$SECOND" 100 && ended=1
     check "read-only XDG_CONFIG_HOME, $runtime: only one clock runs" test "$(running_copies)" -eq 1
+    check "read-only XDG_CONFIG_HOME, $runtime: a second start ends by itself" test "$ended" -eq 1
+    kill "$SECOND" 2>/dev/null || true
+    status=0
+    wait "$SECOND" || status=$?
+    check "read-only XDG_CONFIG_HOME, $runtime: with status 0 (got $status)" test "$status" -eq 0
     check "read-only XDG_CONFIG_HOME, $runtime: the clock has the lock (no line about running without it)" \
         bash -c "! grep -q 'without the single-instance lock' '$RIG_DIR/clock.log'"
     check "read-only XDG_CONFIG_HOME, $runtime: nothing blames a missing file" \
