@@ -1,6 +1,8 @@
 #include "clock/frmScreen.h"
+#include "platform/CommandLine.h"
 #include "platform/DisplayCheck.h"
 #include "platform/FileSettingsStore.h"
+#include "platform/InstanceChannel.h"
 #include "platform/MessageBox.h"
 #include "platform/SingleInstance.h"
 #include "platform/TerminationSignals.h"
@@ -20,6 +22,10 @@ int main(int argc, char* argv[])
     if (!qEnvironmentVariableIsSet("QT_XCB_NO_MITSHM"))
         qputenv("QT_XCB_NO_MITSHM", "1");
     ignoreBrokenConnectionSignal();
+    // Help and the version need no display.
+    const CommandLine command = CommandLine::parse(argc, argv);
+    if (command.endsHere)
+        return command.print();
     preferX11Platform(argc, argv);
     if (const QString problem = displayProblem(argc, argv); !problem.isEmpty()) {
         std::fprintf(stderr, "quorvinet: %s\n", problem.toLocal8Bit().constData());
@@ -30,19 +36,29 @@ int main(int argc, char* argv[])
     connecting.reset();
     FileSettingsStore store(FileSettingsStore::defaultFileName());
     SystemTimeSource time;
-    SingleInstance instance(SingleInstance::defaultLockDirectory());
+    SingleInstance instance = SingleInstance::forSettingsFile(store.fileName());
     frmScreen screen(store, time);
     // Shown from the event loop, so that the clock is up and ticking behind the box.
     store.setReporter([&screen](const QString& text) {
         QTimer::singleShot(0, &screen, [&screen, text] { MessageBox::warning(&screen, text); });
     });
-    if (!screen.Form_Load(instance))
+    if (!screen.Form_Load(instance)) {
+        // The running clock comes forward instead; where it cannot be reached, this start ends quietly.
+        InstanceChannel::ask(instance, command.request);
         return 0;
+    }
     if (!instance.problem().isEmpty())
         std::fprintf(stderr, "quorvinet: runs without the single-instance lock: %s\n",
                      instance.problem().toLocal8Bit().constData());
+    InstanceChannel laterStarts(instance);
+    QObject::connect(&laterStarts, &InstanceChannel::activateRequested, &screen, &frmScreen::bringForward);
+    QObject::connect(&laterStarts, &InstanceChannel::schedulerRequested, &screen,
+                     &frmScreen::bringForwardWithScheduler);
+    laterStarts.listen();
     store.prepare();
     screen.show();
+    if (command.request == StartRequest::OpenScheduler)
+        QTimer::singleShot(0, &screen, &frmScreen::mnushed_Click);
     TerminationSignals endRequests;
     QObject::connect(&endRequests, &TerminationSignals::received, &screen, &frmScreen::endSession);
     return app.exec();

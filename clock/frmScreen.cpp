@@ -678,6 +678,31 @@ void frmScreen::mnushow_Click()
     mnushow->setEnabled(false);
 }
 
+void frmScreen::bringForward()
+{
+    if (m_ended)
+        return;
+    if (mnushow->isEnabled())
+        mnushow_Click();
+    raise();
+    // Out of the taskbar the clock cannot be reached by Alt+Tab, so the window manager is asked to
+    // activate it (_NET_ACTIVE_WINDOW, which Qt sends where the window manager supports it).
+    activateWindow();
+    // An open list or editor is modal over the clock: that is where the keyboard has to go.
+    if (QWidget* modal = QApplication::activeModalWidget(); modal && modal != this) {
+        modal->raise();
+        modal->activateWindow();
+    }
+}
+
+void frmScreen::bringForwardWithScheduler()
+{
+    if (m_ended)
+        return;
+    bringForward();
+    mnushed_Click();
+}
+
 void frmScreen::offerHideOnlyWithTray()
 {
     // Without a notification area nothing could show the window again once it is hidden. Asked each

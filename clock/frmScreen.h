@@ -60,6 +60,10 @@ public:
     void mnushed_Click();
     void mnushed1_Click();
     void cTray_OnIcon(qint16 MouseButton);
+    // A later start of the program asks for the clock: shown if hidden, as by "Show", raised and given
+    // the focus; the second also opens the events list, as "Sheduler" does.
+    void bringForward();
+    void bringForwardWithScheduler();
 
     void Timer1_Timer();
     void Timer2_Timer();

@@ -6,11 +6,20 @@
 // on an open file, which ends with the process that holds it: only a copy that is running now keeps
 // another from starting. A lock file left by a crash, copied from another machine, emptied, garbled
 // or unreadable is taken over.
+//
+// The lock lives beside the settings file. Where that folder cannot be written (a read-only or foreign
+// settings folder), it lives in the user's runtime folder instead, named after the settings file's
+// path, so that one clock runs per settings file whatever its folder allows. The runtime folder is
+// $XDG_RUNTIME_DIR, or else a folder of the user's own in the system's temporary folder.
 class SingleInstance
 {
 public:
-    // lockDirectory: where the lock file lives; created when missing.
-    explicit SingleInstance(const QString& lockDirectory);
+    // settingsFileName: the clock's settings file. runtimeDirectory: the user's runtime folder, empty
+    // when the session names none. temporaryDirectory: the system's temporary folder.
+    SingleInstance(const QString& settingsFileName, const QString& runtimeDirectory,
+                   const QString& temporaryDirectory);
+    // For the settings file, with the runtime and temporary folders the environment names.
+    static SingleInstance forSettingsFile(const QString& settingsFileName);
     ~SingleInstance();
     SingleInstance(const SingleInstance&) = delete;
     SingleInstance& operator=(const SingleInstance&) = delete;
@@ -18,16 +27,41 @@ public:
     // False only when a running copy of the program holds the lock. True when this process now holds
     // it, and also when no lock could be had at all (problem() says why): better a clock than none.
     bool acquire();
+    // The lock file this process holds, or found held; empty when none could be had.
     QString lockFileName() const { return m_fileName; }
     // Why no lock could be had; empty when acquire() took it or found it held.
     QString problem() const { return m_problem; }
 
-    // The directory of the settings file, so that one clock runs per settings file.
-    static QString defaultLockDirectory();
+    // The settings file's absolute path with every link resolved, as far as it exists: the one name
+    // that all copies started for that file agree on.
+    QString settingsKey() const { return m_settingsKey; }
+    // A short name made from settingsKey(), for the files of this settings file in the runtime folder.
+    QString keyName() const;
+    // The lock's file name beside the settings.
+    QString besideLockFileName() const;
+    // The checked runtime folder, made when missing; empty when there is none fit to use, and then
+    // *problem says why.
+    QString runtimeFolder(QString* problem = nullptr) const;
+
+    // Whether `path` may serve as a folder of the user's own: a directory (not a link to one) owned by
+    // `owner` that no one else may write. Empty when it may; otherwise why not.
+    static QString privateFolderProblem(const QString& path, uint owner);
 
 private:
-    QString m_directory;
+    QString m_settingsFileName;
+    QString m_runtimeDirectory;
+    QString m_temporaryDirectory;
+    QString m_settingsKey;
     QString m_fileName;
     QString m_problem;
     int m_fd = -1;
+
+    enum class Outcome
+    {
+        Held,
+        Busy,
+        Failed
+    };
+    // Takes the lock in `path`; on Failed, *problem says why.
+    Outcome lockAt(const QString& path, QString* problem);
 };

@@ -12,6 +12,7 @@
 #include "scheduler/frmAlarms.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QCheckBox>
 #include <QFrame>
 #include <QLabel>
@@ -39,7 +40,8 @@ public:
 struct Fixture
 {
     QTemporaryDir lockDir;
-    SingleInstance instance{lockDir.path()};
+    SingleInstance instance{lockDir.filePath(QStringLiteral("Quorvinet.conf")), lockDir.path(),
+                            lockDir.path()};
     MemorySettingsStore store;
     FakeTimeSource time{QDateTime(QDate(2026, 12, 14), QTime(9, 5, 3))};
     CountingSound sound;
@@ -90,6 +92,8 @@ private slots:
     void cleanup() { MessageBox::reset(); }
     // First: the tests of "Exit" end the application's event loops, which a modal window needs.
     void bothShedulerItemsOpenTheOneListWindow();
+    void laterStartBringsHiddenClockForward();
+    void laterStartWithSchedulerOpensTheListOverTheClock();
     void logOutStoresTheListChanges();
     void exitStoresChangesTheListCouldNotSave();
     void endingAfterAFailedSaveKeepsTheEventsElsewhere_data();
@@ -172,7 +176,8 @@ void TestFrmScreen::storedOnTopAppliesAtStart()
 void TestFrmScreen::secondInstanceTouchesNothing()
 {
     Fixture f;
-    SingleInstance running(f.lockDir.path());
+    SingleInstance running(f.lockDir.filePath(QStringLiteral("Quorvinet.conf")), f.lockDir.path(),
+                           f.lockDir.path());
     QVERIFY(running.acquire());
     f.store.setValue(kOptions, QStringLiteral("OnTop"), QStringLiteral("1"));
     const int writes = f.store.writeCount();
@@ -920,6 +925,37 @@ void TestFrmScreen::eventsBeyondTheLimitAreToldAtStart()
     QCOMPARE(shown[0].title, QStringLiteral("Warning!"));
     QVERIFY2(shown[0].text.startsWith(QLatin1String("1 event is kept in")), qPrintable(shown[0].text));
     QCOMPARE(f.screen.alarms().count(), MaxAlarms);
+}
+
+void TestFrmScreen::laterStartBringsHiddenClockForward()
+{
+    Fixture f;
+    QVERIFY(f.loadAndShow());
+    f.child<QAction>("mnuHide")->trigger();
+    QVERIFY(f.screen.isHidden());
+    f.screen.bringForward();
+    QVERIFY(f.screen.isVisible());
+    // Shown as by "Show": the tray menu offers "Show" no longer.
+    QVERIFY(!f.child<QAction>("mnushow")->isEnabled());
+}
+
+void TestFrmScreen::laterStartWithSchedulerOpensTheListOverTheClock()
+{
+    Fixture f;
+    storeAlarms(f.store, {"07:30Y010 Wake up"});
+    QVERIFY(f.loadAndShow());
+    f.child<QAction>("mnuHide")->trigger();
+    bool clockShown = false;
+    QWidget* owner = nullptr;
+    WHEN_MODAL(frmAlarms, [&](frmAlarms* list) {
+        clockShown = f.screen.isVisible();
+        owner = list->parentWidget();
+        list->close();
+    });
+    f.screen.bringForwardWithScheduler();
+    QVERIFY(clockShown);
+    QCOMPARE(owner, &f.screen);
+    QVERIFY(!f.child<QAction>("mnushow")->isEnabled());
 }
 
 QTEST_MAIN(TestFrmScreen)

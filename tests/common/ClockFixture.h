@@ -23,7 +23,8 @@ struct ClockFixture
     {}
 
     QTemporaryDir lockDir;
-    SingleInstance instance{lockDir.path()};
+    SingleInstance instance{lockDir.filePath(QStringLiteral("Quorvinet.conf")), lockDir.path(),
+                            lockDir.path()};
     MemorySettingsStore store;
     FakeTimeSource time;
     SilentSound sound;

@@ -54,6 +54,23 @@ for entry in "${cases[@]}"; do
     check "[$label] says in one line it cannot use $names (said: $ERR)" one_line_naming "$names"
     check "[$label] no reinstall hint" test -z "$(grep -i reinstall "$work/err")"
 done
+
+# --help and --version answer where there is no display; a command line the program cannot use gets the
+# usage on standard error and status 2.
+run_without_display -- --help
+check "--help ends with status 0 (got $STATUS)" test "$STATUS" -eq 0
+check "--help prints the usage" grep -q '^Usage: quorvinet' "$work/out"
+check "--help names --scheduler" grep -q -- '--scheduler' "$work/out"
+check "--help says nothing on standard error ($ERR)" test -z "$ERR"
+run_without_display -- --version
+check "--version ends with status 0 (got $STATUS)" test "$STATUS" -eq 0
+check "--version prints the version" grep -qx 'quorvinet [0-9][0-9.]*' "$work/out"
+run_without_display -- --no-such-option
+check "an unknown option ends with status 2 (got $STATUS)" test "$STATUS" -eq 2
+check "an unknown option is named on standard error" grep -q "Unknown option 'no-such-option'" "$work/err"
+check "with the usage" grep -q '^Usage: quorvinet' "$work/err"
+check "and nothing on standard output" test ! -s "$work/out"
+
 check "no settings file was made" test ! -e "$work/config/Quorvinet/Quorvinet.conf"
 
 finish

@@ -82,10 +82,67 @@ check "read-only directory: the box closes with OK" no_warning_soon
 check "read-only directory: the clock still ticks behind it" test -n "$(clock_window)"
 check "read-only directory: a close still ends the clock" close_clock "$WID"
 check "read-only directory: the message came once" test "$(grep -c "$WARNING_TEXT" "$RIG_DIR/clock.log")" -eq 1
+# The instance lock goes to the runtime folder; no line blames a file that was never there.
+check "read-only directory: nothing blames a missing file" \
+    bash -c "! grep -q 'No such file or directory' '$RIG_DIR/clock.log'"
 check "read-only directory: the file is unchanged" test "$before" = "$(md5sum "$USER_CONF")"
 check "read-only directory: nothing was left in it" \
     test "$(ls -A "$USER_ROOT/config/Quorvinet")" = Quorvinet.conf
 in_user chmod 755 "$USER_ROOT/config/Quorvinet"
+
+# --- A read-only settings folder (XDG_CONFIG_HOME itself, with no Quorvinet folder in it) still lets
+# only one clock run: the instance lock goes to the runtime folder, or without one to a folder of the
+# user's own in the temporary folder. A second start ends with status 0.
+PROGRAM=$(readlink -f "$QUORVINET")
+running_copies() {
+    local proc count=0
+    for proc in /proc/[0-9]*; do
+        [[ "$(readlink "$proc/exe" 2>/dev/null)" == "$PROGRAM" ]] && count=$((count + 1))
+    done
+    echo "$count"
+}
+RO="$USER_ROOT/ro"
+in_user mkdir -p "$RO" "$USER_ROOT/tmp"
+in_user chmod 555 "$RO"
+for runtime in "the runtime folder" "no runtime folder"; do
+    if [[ $runtime == "the runtime folder" ]]; then
+        RO_ENV=(env XDG_RUNTIME_DIR="$USER_ROOT/runtime")
+    else
+        RO_ENV=(env -u XDG_RUNTIME_DIR)
+    fi
+    RO_ENV+=(HOME="$USER_ROOT/home" XDG_CONFIG_HOME="$RO" XDG_CACHE_HOME="$USER_ROOT/cache" TMPDIR="$USER_ROOT/tmp")
+    start_clock "${AS_USER[@]}" "${RO_ENV[@]}"
+    WID=$(clock_window) || { echo "FAIL - read-only XDG_CONFIG_HOME, $runtime: the clock did not appear"; exit 1; }
+    BOX=$(poll 50 warning_box) || BOX=""
+    [[ $runtime == "the runtime folder" ]] && shot settings-readonly-config-home
+    "${AS_USER[@]}" "${RO_ENV[@]}" "$QUORVINET" >"$RIG_DIR/second.log" 2>&1 &
+    SECOND=$!
+    rig_track "$SECOND"
+    ended=0
+    wait_exit "$SECOND" 100 && ended=1
+    check "read-only XDG_CONFIG_HOME, $runtime: only one clock runs" test "$(running_copies)" -eq 1
+    check "read-only XDG_CONFIG_HOME, $runtime: a second start ends by itself" test "$ended" -eq 1
+    kill "$SECOND" 2>/dev/null || true
+    status=0
+    wait "$SECOND" || status=$?
+    check "read-only XDG_CONFIG_HOME, $runtime: with status 0 (got $status)" test "$status" -eq 0
+    check "read-only XDG_CONFIG_HOME, $runtime: the clock has the lock (no line about running without it)" \
+        bash -c "! grep -q 'without the single-instance lock' '$RIG_DIR/clock.log'"
+    check "read-only XDG_CONFIG_HOME, $runtime: nothing blames a missing file" \
+        bash -c "! grep -q 'No such file or directory' '$RIG_DIR/clock.log'"
+    if [[ $runtime == "the runtime folder" ]]; then
+        check "read-only XDG_CONFIG_HOME: the lock is in the runtime folder" \
+            bash -c "ls '$USER_ROOT/runtime'/quorvinet-*.lock >/dev/null"
+    else
+        check "read-only XDG_CONFIG_HOME, no runtime folder: a private folder in the temporary folder holds it" \
+            test "$(stat -c '%U %a' "$USER_ROOT/tmp/quorvinet-$(in_user id -u)")" = "$(in_user id -un) 700"
+    fi
+    [[ -n "$BOX" ]] && wmctrl -i -c "$BOX"
+    no_warning_soon || true
+    check "read-only XDG_CONFIG_HOME, $runtime: a close ends the clock" close_clock "$WID"
+done
+check "read-only XDG_CONFIG_HOME: nothing was made in it" test -z "$(ls -A "$RO")"
+in_user chmod 755 "$RO"
 
 # --- A settings file its user may not read: the clock runs at its default place without the events,
 # says once that it cannot read them (not merely that it cannot save), and writes nothing over them.

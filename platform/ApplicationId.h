@@ -1,0 +1,5 @@
+#pragma once
+
+// The program's application id, in reverse-DNS form: its name on the session bus, and the name the
+// desktop knows it by.
+inline constexpr char kApplicationId[] = "io.github.quorvinet.Quorvinet";

@@ -1,0 +1,35 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+// What a start of the program is asked to do.
+enum class StartRequest
+{
+    // Show the clock: a new one, or the running one brought forward.
+    ShowClock,
+    // The same, then open its events list.
+    OpenScheduler,
+};
+
+// The program's command line. Read before the application object exists, since --help and --version
+// must answer where there is no display. The toolkit's own options (-display, -platform, ...) pass
+// through to it untouched.
+struct CommandLine
+{
+    StartRequest request = StartRequest::ShowClock;
+    // True when the program ends after printing: help, the version, or a command line it cannot use.
+    bool endsHere = false;
+    int exitStatus = 0;
+    QString standardOutput;
+    QString standardError;
+
+    // arguments: the program's name first, as in argv.
+    static CommandLine parse(const QStringList& arguments);
+    static CommandLine parse(int argc, char* argv[]);
+    // Writes what the command line asked to print and gives the status to end with.
+    int print() const;
+};
+
+// Status of a command line the program cannot use, as other command-line tools end.
+inline constexpr int kUsageExitStatus = 2;
