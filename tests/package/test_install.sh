@@ -70,11 +70,13 @@ check "the metainfo's licence is the project's" test "$(metainfo_text project_li
 # The pictures it shows are the ones in the tree's docs folder.
 shown_pictures() { metainfo_text image | sed 's|.*/docs/||' | sort; }
 check "the metainfo shows every picture of the docs folder" \
-    diff <(shown_pictures) <(cd "$SOURCE_DIR/docs" && ls -- *.png | sort)
+    diff <(shown_pictures) <(cd "$SOURCE_DIR/docs" && printf '%s\n' *.png | sort)
 
 # The manual page: found by man on the prefix's manual path and read without a complaint from groff.
 check "man finds the manual page under the prefix" \
     test "$(MANPATH=$PREFIX/share/man man -w quorvinet)" = "$PREFIX/share/man/man1/quorvinet.1.gz"
+# Only groff's complaints are kept: they come on standard error, the page on standard output goes.
+# shellcheck disable=SC2069
 man_complaints() { MANWIDTH=80 man --warnings -l "$PREFIX/share/man/man1/quorvinet.1.gz" 2>&1 >/dev/null; }
 check "the manual page renders without warnings" test -z "$(man_complaints)"
 man_text=$(MANWIDTH=80 man -l "$PREFIX/share/man/man1/quorvinet.1.gz" 2>/dev/null | col -b)
