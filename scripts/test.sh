@@ -10,7 +10,7 @@ mapfile -t sources < <(git ls-files '*.cpp' '*.h' 2>/dev/null || find . -path ./
 clang-format --dry-run --Werror "${sources[@]}"
 echo "formatting: ${#sources[@]} files checked"
 
-# ON in so many words: run.sh leaves them out of the same build folder.
+# Asked for by name: run.sh configures the same build folder without the tests and benchmarks.
 scripts/build.sh build -DQUORVINET_TESTS=ON -DQUORVINET_BENCH=ON
 (cd build && ctest --output-on-failure)
 
