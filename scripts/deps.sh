@@ -1,18 +1,40 @@
 #!/usr/bin/env bash
-# Installs the Debian packages the clock and its tests need, only when some are missing.
-# Usage: scripts/deps.sh
+# Installs the Debian packages that are missing, and only those.
+# Usage: scripts/deps.sh            what building and running the clock needs
+#        scripts/deps.sh --tests    that, and what the tests, the package check and the formatting check use
 set -euo pipefail
 
+# Building the program, its manual page and its package; running it, also on a private X server with a
+# window manager when there is no graphical session (tools/screenshot.sh, as run.sh does then).
 packages=(
-    build-essential cmake pkg-config git clang-format
-    qt6-base-dev libpulse-dev qt6-qpa-plugins libxcb1-dev libxcb-damage0-dev libxcb-xfixes0-dev
-    fonts-dejavu-core tzdata
-    xvfb xauth openbox wmctrl x11-utils x11-xserver-utils xdotool imagemagick x11-apps trayer
+    build-essential cmake pkg-config scdoc
+    qt6-base-dev libpulse-dev libxcb1-dev
+    qt6-qpa-plugins fonts-dejavu-core tzdata
+    xvfb openbox wmctrl x11-utils x11-xserver-utils imagemagick
+)
+
+# What only the tests use: the formatting check; the X probes' libraries; the desktop tests' input,
+# keyboard layouts, tray hosts, session bus, sound server, faked time and compositors; the package
+# check's validators, lintian, the manual page reader and process and socket listings.
+test_packages=(
+    git clang-format
+    libxcb-damage0-dev libxcb-xfixes0-dev
+    xauth xdotool x11-apps x11-xkb-utils trayer
     pulseaudio pulseaudio-utils sox faketime
-    desktop-file-utils librsvg2-bin
     dbus libglib2.0-bin xfce4-panel
     weston xwayland xcompmgr qt6-wayland
+    desktop-file-utils librsvg2-bin appstream lintian man-db
+    procps iproute2
 )
+
+case "${1:-}" in
+    "") ;;
+    --tests) packages+=("${test_packages[@]}") ;;
+    *)
+        echo "usage: $0 [--tests]" >&2
+        exit 2
+        ;;
+esac
 
 missing=()
 for package in "${packages[@]}"; do

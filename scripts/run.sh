@@ -4,7 +4,9 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/deps.sh
-cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+# The tests and benchmarks stay out of the configuration too: what they need besides the program is
+# installed by test.sh only.
+cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQUORVINET_TESTS=OFF -DQUORVINET_BENCH=OFF >/dev/null
 cmake --build build -j"$(nproc)" --target quorvinet
 
 if [[ -n "${DISPLAY:-}" || -n "${WAYLAND_DISPLAY:-}" ]]; then

@@ -4,13 +4,14 @@
 # AddressSanitizer, UndefinedBehaviorSanitizer and LeakSanitizer (the same, but for the packaging).
 set -euo pipefail
 cd "$(dirname "$0")/.."
-scripts/deps.sh
+scripts/deps.sh --tests
 
 mapfile -t sources < <(git ls-files '*.cpp' '*.h' 2>/dev/null || find . -path ./build\* -prune -o \( -name '*.cpp' -o -name '*.h' \) -print)
 clang-format --dry-run --Werror "${sources[@]}"
 echo "formatting: ${#sources[@]} files checked"
 
-scripts/build.sh build
+# Asked for by name: run.sh configures the same build folder without the tests and benchmarks.
+scripts/build.sh build -DQUORVINET_TESTS=ON -DQUORVINET_BENCH=ON
 (cd build && ctest --output-on-failure)
 
 scripts/build.sh build-asan -DQUORVINET_SANITIZE=ON -DQUORVINET_BENCH=OFF
