@@ -307,6 +307,19 @@ QString passwordHome()
     return QFile::decodeName(found->pw_dir);
 }
 
+// An XDG base directory: the variable `name` when it holds an absolute path, else `fallback` under the
+// home folder ($HOME, or the password database's when that is unset).
+QString baseDirectory(const char* name, const QString& fallback)
+{
+    const QString set = qEnvironmentVariable(name);
+    if (!set.isEmpty() && !QDir::isRelativePath(set))
+        return set;
+    QString home = qEnvironmentVariable("HOME");
+    if (home.isEmpty())
+        home = passwordHome();
+    return QDir(home).filePath(fallback);
+}
+
 } // namespace
 
 FileSettingsStore::FileSettingsStore(const QString& fileName)
@@ -315,14 +328,8 @@ FileSettingsStore::FileSettingsStore(const QString& fileName)
 
 QString FileSettingsStore::defaultFileName()
 {
-    QString configHome = qEnvironmentVariable("XDG_CONFIG_HOME");
-    if (configHome.isEmpty() || QDir::isRelativePath(configHome)) {
-        QString home = qEnvironmentVariable("HOME");
-        if (home.isEmpty())
-            home = passwordHome();
-        configHome = QDir(home).filePath(QStringLiteral(".config"));
-    }
-    return QDir(configHome).filePath(QStringLiteral("Quorvinet/Quorvinet.conf"));
+    return QDir(baseDirectory("XDG_CONFIG_HOME", QStringLiteral(".config")))
+        .filePath(QStringLiteral("Quorvinet/Quorvinet.conf"));
 }
 
 QString FileSettingsStore::value(const QString& section, const QString& key) const
@@ -414,14 +421,8 @@ void FileSettingsStore::prepare()
 
 QString FileSettingsStore::unsavedFolder() const
 {
-    QString stateHome = qEnvironmentVariable("XDG_STATE_HOME");
-    if (stateHome.isEmpty() || QDir::isRelativePath(stateHome)) {
-        QString home = qEnvironmentVariable("HOME");
-        if (home.isEmpty())
-            home = passwordHome();
-        stateHome = QDir(home).filePath(QStringLiteral(".local/state"));
-    }
-    return QDir(stateHome).filePath(QStringLiteral("Quorvinet"));
+    return QDir(baseDirectory("XDG_STATE_HOME", QStringLiteral(".local/state")))
+        .filePath(QStringLiteral("Quorvinet"));
 }
 
 QString FileSettingsStore::keepUnsaved(const QString& section, const SettingsPairs& pairs, QString& problem)
