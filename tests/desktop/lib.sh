@@ -10,6 +10,47 @@ source "$SOURCE_DIR/scripts/checks.sh"
 
 conf_file() { echo "$XDG_CONFIG_HOME/Quorvinet/Quorvinet.conf"; }
 
+# A picture of the screen, kept when SHOT_DIR names a directory to keep it in.
+shot() {
+    [[ -n "${SHOT_DIR:-}" ]] || return 0
+    import -window root "$SHOT_DIR/$1.png" || true
+}
+
+# Processes of this build of the program, whoever started them.
+running_copies() {
+    local program proc count=0
+    program=$(readlink -f "$QUORVINET")
+    for proc in /proc/[0-9]*; do
+        [[ "$(readlink "$proc/exe" 2>/dev/null)" == "$program" ]] && count=$((count + 1))
+    done
+    echo "$count"
+}
+
+# Where file modes matter root would ignore them: the clock then runs as an ordinary user, nobody, with
+# folders of its own under USER_ROOT. Sets USER_ROOT, USER_NAME, AS_USER (the command prefix that runs
+# as that user), USER_ENV (its environment, for env) and USER_CONF; in_user runs a command as the user.
+begin_ordinary_user() {
+    USER_ROOT="$RIG_DIR/user"
+    if ((EUID == 0)); then
+        chmod 755 "$RIG_DIR"
+        mkdir -p "$USER_ROOT"
+        chown nobody:nogroup "$USER_ROOT"
+        AS_USER=(setpriv --reuid=nobody --regid=nogroup --clear-groups --)
+        USER_NAME=nobody
+    else
+        mkdir -p "$USER_ROOT"
+        AS_USER=()
+        USER_NAME=$(id -nu)
+    fi
+    in_user mkdir -p "$USER_ROOT/home" "$USER_ROOT/config/Quorvinet" "$USER_ROOT/runtime" "$USER_ROOT/cache" \
+        "$USER_ROOT/state"
+    in_user chmod 700 "$USER_ROOT/runtime"
+    USER_ENV=(env HOME="$USER_ROOT/home" XDG_CONFIG_HOME="$USER_ROOT/config" XDG_RUNTIME_DIR="$USER_ROOT/runtime"
+        XDG_CACHE_HOME="$USER_ROOT/cache" XDG_STATE_HOME="$USER_ROOT/state")
+    USER_CONF="$USER_ROOT/config/Quorvinet/Quorvinet.conf"
+}
+in_user() { "${AS_USER[@]}" "$@"; }
+
 # Writes the settings file as a person would by hand: write_conf '[Options]' 'Left=1500' ...
 write_conf() {
     mkdir -p "$XDG_CONFIG_HOME/Quorvinet"

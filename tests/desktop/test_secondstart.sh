@@ -11,22 +11,6 @@ rig_start_x
 rig_start_wm
 rig_start_tray
 
-PROGRAM=$(readlink -f "$QUORVINET")
-
-# A picture of the screen, kept when SHOT_DIR names a directory to keep it in.
-shot() {
-    [[ -n "${SHOT_DIR:-}" ]] || return 0
-    import -window root "$SHOT_DIR/$1.png" || true
-}
-
-# Processes of this build of the program, whoever started them.
-running_copies() {
-    local proc count=0
-    for proc in /proc/[0-9]*; do
-        [[ "$(readlink "$proc/exe" 2>/dev/null)" == "$PROGRAM" ]] && count=$((count + 1))
-    done
-    echo "$count"
-}
 
 # Starts the program again in the foreground with arguments "$@"; sets SECOND_STATUS.
 second_start() {

@@ -10,6 +10,8 @@ rig_start_x
 rig_start_wm
 
 CONF_DIR="$XDG_CONFIG_HOME/Quorvinet"
+# Modes are what these cases are about, and root ignores them.
+begin_ordinary_user
 WARNING_TEXT='cannot save its settings in'
 UNREAD_TEXT='cannot read its settings in'
 
@@ -32,29 +34,6 @@ close_clock() {
     wait_exit "$CLOCK_PID" 50
 }
 
-# A picture of the screen, kept when SHOT_DIR names a directory to keep it in.
-shot() {
-    [[ -n "${SHOT_DIR:-}" ]] || return 0
-    import -window root "$SHOT_DIR/$1.png" || true
-}
-
-# Modes are what these cases are about, and root ignores them: run the clock as an ordinary user then.
-USER_ROOT="$RIG_DIR/user"
-if ((EUID == 0)); then
-    chmod 755 "$RIG_DIR"
-    mkdir -p "$USER_ROOT"
-    chown nobody:nogroup "$USER_ROOT"
-    AS_USER=(setpriv --reuid=nobody --regid=nogroup --clear-groups --)
-else
-    mkdir -p "$USER_ROOT"
-    AS_USER=()
-fi
-in_user() { "${AS_USER[@]}" "$@"; }
-in_user mkdir -p "$USER_ROOT/home" "$USER_ROOT/config/Quorvinet" "$USER_ROOT/runtime" "$USER_ROOT/cache"
-in_user chmod 700 "$USER_ROOT/runtime"
-USER_ENV=(env HOME="$USER_ROOT/home" XDG_CONFIG_HOME="$USER_ROOT/config" XDG_RUNTIME_DIR="$USER_ROOT/runtime"
-    XDG_CACHE_HOME="$USER_ROOT/cache")
-USER_CONF="$USER_ROOT/config/Quorvinet/Quorvinet.conf"
 
 # Starts the clock as the ordinary user and checks it shows at "X Y" ($2) with one "Warning!" box
 # whose text, also on standard error, starts with $3 and names the file; $1 names the case, $4 the
@@ -93,14 +72,6 @@ in_user chmod 755 "$USER_ROOT/config/Quorvinet"
 # --- A read-only settings folder (XDG_CONFIG_HOME itself, with no Quorvinet folder in it) still lets
 # only one clock run: the instance lock goes to the runtime folder, or without one to a folder of the
 # user's own in the temporary folder. A second start ends with status 0.
-PROGRAM=$(readlink -f "$QUORVINET")
-running_copies() {
-    local proc count=0
-    for proc in /proc/[0-9]*; do
-        [[ "$(readlink "$proc/exe" 2>/dev/null)" == "$PROGRAM" ]] && count=$((count + 1))
-    done
-    echo "$count"
-}
 RO="$USER_ROOT/ro"
 in_user mkdir -p "$RO" "$USER_ROOT/tmp"
 in_user chmod 555 "$RO"

@@ -14,31 +14,10 @@ rig_start_x
 rig_start_wm
 
 # Modes are what this is about, and root ignores them.
+begin_ordinary_user
 ICON=none # no tray here: nothing to leave out when looking for the menu
-USER_ROOT="$RIG_DIR/user"
-chmod 755 "$RIG_DIR"
-mkdir -p "$USER_ROOT"
-if ((EUID == 0)); then
-    chown nobody:nogroup "$USER_ROOT"
-    AS_USER=(setpriv --reuid=nobody --regid=nogroup --clear-groups --)
-    USER_NAME=nobody
-else
-    AS_USER=()
-    USER_NAME=$(id -nu)
-fi
-in_user() { "${AS_USER[@]}" "$@"; }
-in_user mkdir -p "$USER_ROOT/home" "$USER_ROOT/config/Quorvinet" "$USER_ROOT/runtime" "$USER_ROOT/state"
-in_user chmod 700 "$USER_ROOT/runtime"
-USER_ENV=(env HOME="$USER_ROOT/home" XDG_CONFIG_HOME="$USER_ROOT/config" XDG_RUNTIME_DIR="$USER_ROOT/runtime"
-    XDG_STATE_HOME="$USER_ROOT/state")
 CONF_DIR="$USER_ROOT/config/Quorvinet"
-USER_CONF="$CONF_DIR/Quorvinet.conf"
 UNSAVED_DIR="$USER_ROOT/state/Quorvinet"
-
-shot() {
-    [[ -n "${SHOT_DIR:-}" ]] || return 0
-    import -window root "$SHOT_DIR/$1.png" || true
-}
 
 # A viewable window of the clock titled exactly $1, one id a line.
 titled_windows() {
