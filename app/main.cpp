@@ -28,6 +28,9 @@ int main(int argc, char* argv[])
     std::optional<DisplayLossGuard> connecting(std::in_place, argc, argv);
     QApplication app(argc, argv);
     connecting.reset();
+    // The program's name where the desktop shows one: the title a StatusNotifierItem host gives the tray
+    // icon (and reads out as its name), and the class of its windows.
+    QApplication::setApplicationName(QStringLiteral("Quorvinet"));
     FileSettingsStore store(FileSettingsStore::defaultFileName());
     SystemTimeSource time;
     SingleInstance instance(SingleInstance::defaultLockDirectory());

@@ -2,6 +2,8 @@
 
 #include "alarms/AlarmCodes.h"
 
+#include <QStringList>
+
 QString actionMarker(quint8 action)
 {
     switch (action) {
@@ -16,6 +18,27 @@ QString actionMarker(quint8 action)
     default:
         return {};
     }
+}
+
+QString spokenAlarmListLine(const AlarmRecord& record)
+{
+    QStringList parts{record.AlarmTime.toString(QStringLiteral("hh:mm"))};
+    switch (record.Action) {
+    case AlarmAction::Note:
+        parts << QStringLiteral("plays a sound file");
+        break;
+    case AlarmAction::Message:
+        parts << QStringLiteral("shows a message");
+        break;
+    default:
+        // The other markers are words already.
+        if (const QString marker = actionMarker(record.Action).trimmed(); !marker.isEmpty())
+            parts << marker;
+        break;
+    }
+    if (!record.Text.isEmpty())
+        parts << record.Text;
+    return parts.join(QStringLiteral(", "));
 }
 
 QString alarmListLine(const AlarmRecord& record)

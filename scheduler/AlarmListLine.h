@@ -11,3 +11,7 @@ QString actionMarker(quint8 action);
 // The line of an event in the list window: "hh:mm", two blanks, the action marker, two blanks, the
 // text, e.g. "07:30   !  Wake up".
 QString alarmListLine(const AlarmRecord& record);
+
+// The same line as a screen reader should say it: the marker in words instead of a sign, e.g.
+// "07:30, shows a message, Wake up".
+QString spokenAlarmListLine(const AlarmRecord& record);

@@ -2,6 +2,7 @@
 
 #include "alarms/AlarmCodes.h"
 #include "alarms/ModuleAlarms.h"
+#include "platform/FocusReturn.h"
 #include "platform/LetterKeys.h"
 #include "platform/MessageBox.h"
 #include "platform/SettingsStore.h"
@@ -86,10 +87,13 @@ frmAlarms::frmAlarms(ModuleAlarms& alarms, SettingsStore& store, const TimeSourc
     ctlRegim = place(new QLineEdit(QStringLiteral("Text1"), this), "ctlRegim", 10, 116, 43, 19);
     ctlRegim->setVisible(false);
     ctlRegim->setEnabled(false);
-    // Carriers of the recurrence texts, below the visible client area.
+    // Carriers of the recurrence texts, below the visible client area. Hidden as well, so that a screen
+    // reader does not offer them as controls of the window.
     Label1 = place(new QLabel(everyDayText(), this), "Label1", 456, 184, 117, 15);
     Label2 = place(new QLabel(weekDaysText(), this), "Label2", 456, 200, 117, 15);
     Label3 = place(new QLabel(monthDaysText(), this), "Label3", 456, 216, 117, 15);
+    for (QLabel* carrier : {Label1, Label2, Label3})
+        carrier->setVisible(false);
 
     // What assistive tools read: the caption where the control shows one. The recurrence label is
     // left to be read by its own text, which a fixed name would hide.
@@ -138,7 +142,8 @@ void frmAlarms::Form_Load()
     const qint16 n = m_alarms.upperBound();
     for (qint16 i = 0; i <= m_alarms.upperBound(); ++i) {
         const AlarmRecord& record = m_alarms.record(i);
-        auto* item = new QListWidgetItem(alarmListLine(record));
+        auto* item = new QListWidgetItem;
+        setLineText(item, record);
         item->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemIsUserCheckable);
         item->setCheckState(record.Active ? Qt::Checked : Qt::Unchecked);
         lstAlarms->addItem(item);
@@ -160,6 +165,14 @@ void frmAlarms::Form_Load()
     lblDay->setGeometry(QRect(picDay->contentsRect().topLeft(), picDay->size()));
 }
 
+void frmAlarms::setLineText(QListWidgetItem* item, const AlarmRecord& record)
+{
+    item->setText(alarmListLine(record));
+    // A reader gets the marker in words, and the days that the calendar shows only as rings.
+    item->setData(Qt::AccessibleTextRole, spokenAlarmListLine(record));
+    item->setData(Qt::AccessibleDescriptionRole, recurrenceDescription(record));
+}
+
 void frmAlarms::lstAlarms_Click()
 {
     if (Filling)
@@ -173,6 +186,7 @@ void frmAlarms::lstAlarms_Click()
     const int mode = record.repeatModeNumber();
     const QLabel* carriers[] = {Label1, Label2, Label3};
     lblВремяРаботы->setText(mode >= 0 && mode <= 2 ? carriers[mode]->text() : QString());
+    picDay->setAccessibleDescription(recurrenceDescription(record));
     picDay->clearMarks();
     switch (mode) {
     case AlarmRepeat::EveryDay:
@@ -201,6 +215,7 @@ void frmAlarms::clearDetails()
     lblВремяРаботы->clear();
     lblDay->clear();
     picDay->clearMarks();
+    picDay->setAccessibleDescription(QString());
 }
 
 void frmAlarms::btn_Click(int index)
@@ -233,6 +248,7 @@ void frmAlarms::openEditor(const QString& mode)
 {
     ctlRegim->setText(mode);
     ctlRegim->repaint();
+    FocusReturn focusBack(this);
     frmSetAlarm editor(*this, m_alarms, m_store, m_time);
     editor.Form_Load();
     editor.exec();
@@ -320,7 +336,8 @@ bool frmAlarms::eventFilter(QObject* watched, QEvent* event)
 {
     if (event->type() == QEvent::KeyPress) {
         const auto* key = static_cast<QKeyEvent*>(event);
-        if (key->modifiers() & kShiftState)
+        // Shift, Ctrl or Alt going down is the start of a shifted key, not an unshifted key of its own.
+        if ((key->modifiers() & kShiftState) || isModifierKey(*key))
             return QDialog::eventFilter(watched, event);
         Form_KeyDown(letterKey(*key), key->modifiers());
         return true;

@@ -4,6 +4,7 @@
 
 #include <array>
 
+struct AlarmRecord;
 class DayPicture;
 class ModuleAlarms;
 class QLabel;
@@ -40,6 +41,9 @@ public:
     // Writes the table when it holds changes not yet stored; false when that write failed. Run when
     // the window closes, and by the program before it ends with the window open.
     bool saveChanges();
+
+    // Gives a line of the list the text of the event, and what a screen reader says of it.
+    static void setLineText(QListWidgetItem* item, const AlarmRecord& record);
 
     // Shared with the editor.
     QLineEdit* ctlRegim = nullptr;
