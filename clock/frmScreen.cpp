@@ -275,18 +275,19 @@ void frmScreen::buildFace()
     }
     offerPanelToKeyboard(false);
 
-    // Text carriers below the face, outside the window's visible rectangle.
-    Label4 = carrier(this, "Label4", 2040, 9000, 2775, 735);
+    // Text carriers below the face, outside the window's visible rectangle and the screen reader's sight.
+    QWidget* carriers = AccessibleRole::carrierWindow(this);
+    Label4 = carrier(carriers, "Label4", 2040, 9000, 2775, 735);
     // Never seen (it lies outside the outline), and hidden so that the new text each second neither
     // asks for a repaint nor posts its parent a layout request.
     Label4->hide();
-    Label9 = carrier(this, "Label9", 1320, 6960, 1695, 975);
-    Label10 = carrier(this, "Label10", 2400, 7320, 1695, 975);
+    Label9 = carrier(carriers, "Label9", 1320, 6960, 1695, 975);
+    Label10 = carrier(carriers, "Label10", 2400, 7320, 1695, 975);
     // Out of sight below the outline; hidden too, so that screen readers do not offer them.
     Label9->hide();
     Label10->hide();
-    lblDate = carrier(this, "lblDate", 1440, 7200, 1215, 495);
-    lblWeekday = carrier(this, "lblWeekday", 1920, 6720, 120, 240);
+    lblDate = carrier(carriers, "lblDate", 1440, 7200, 1215, 495);
+    lblWeekday = carrier(carriers, "lblWeekday", 1920, 6720, 120, 240);
     lblDate->hide();
     lblWeekday->hide();
 

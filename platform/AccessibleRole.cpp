@@ -69,4 +69,12 @@ void set(QWidget* widget, QAccessible::Role role)
         QAccessible::deleteAccessibleInterface(QAccessible::uniqueId(made));
 }
 
+QWidget* carrierWindow(QWidget* owner)
+{
+    auto* window = new QWidget(owner, Qt::Window);
+    window->setObjectName(QStringLiteral("carriers"));
+    window->setAttribute(Qt::WA_DontShowOnScreen);
+    return window;
+}
+
 } // namespace AccessibleRole

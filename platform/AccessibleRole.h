@@ -13,4 +13,9 @@ namespace AccessibleRole {
 // widget's owner handles as a click) or any role without actions of its own.
 void set(QWidget* widget, QAccessible::Role role);
 
+// A window of `owner` that is never shown, for controls that only carry values between handlers. Readers
+// list a hidden control among its window's controls all the same (and the lines of a hidden drop-down
+// list as shown); what lies in a window that never appears is not listed at all.
+QWidget* carrierWindow(QWidget* owner);
+
 } // namespace AccessibleRole

@@ -2,6 +2,7 @@
 
 #include "alarms/AlarmCodes.h"
 #include "alarms/ModuleAlarms.h"
+#include "platform/AccessibleRole.h"
 #include "platform/FocusReturn.h"
 #include "platform/LetterKeys.h"
 #include "platform/MessageBox.h"
@@ -84,14 +85,14 @@ frmAlarms::frmAlarms(ModuleAlarms& alarms, SettingsStore& store, const TimeSourc
     lblDay = place(new QLabel(picDay), "lblDay", 0, 0, 117, 117);
     lblDay->setFont(calendarFont(picDay->contentsRect().width()));
     lblDay->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-    ctlRegim = place(new QLineEdit(QStringLiteral("Text1"), this), "ctlRegim", 10, 116, 43, 19);
+    QWidget* carriers = AccessibleRole::carrierWindow(this);
+    ctlRegim = place(new QLineEdit(QStringLiteral("Text1"), carriers), "ctlRegim", 10, 116, 43, 19);
     ctlRegim->setVisible(false);
     ctlRegim->setEnabled(false);
-    // Carriers of the recurrence texts, below the visible client area. Hidden as well, so that a screen
-    // reader does not offer them as controls of the window.
-    Label1 = place(new QLabel(everyDayText(), this), "Label1", 456, 184, 117, 15);
-    Label2 = place(new QLabel(weekDaysText(), this), "Label2", 456, 200, 117, 15);
-    Label3 = place(new QLabel(monthDaysText(), this), "Label3", 456, 216, 117, 15);
+    // Carriers of the recurrence texts, below the visible client area, out of the screen reader's sight.
+    Label1 = place(new QLabel(everyDayText(), carriers), "Label1", 456, 184, 117, 15);
+    Label2 = place(new QLabel(weekDaysText(), carriers), "Label2", 456, 200, 117, 15);
+    Label3 = place(new QLabel(monthDaysText(), carriers), "Label3", 456, 216, 117, 15);
     for (QLabel* carrier : {Label1, Label2, Label3})
         carrier->setVisible(false);
 
@@ -101,6 +102,8 @@ frmAlarms::frmAlarms(ModuleAlarms& alarms, SettingsStore& store, const TimeSourc
     btn[0]->setAccessibleName(QStringLiteral("Add"));
     btn[1]->setAccessibleName(QStringLiteral("Edit"));
     btn[2]->setAccessibleName(QStringLiteral("Delete"));
+    // A picture with rings on it; as a framed box Qt would offer it as a window frame.
+    AccessibleRole::set(picDay, QAccessible::Graphic);
     picDay->setAccessibleName(QStringLiteral("Calendar of days"));
     lblDay->setAccessibleName(QStringLiteral("Days of the calendar"));
 

@@ -2,6 +2,7 @@
 
 #include "alarms/AlarmCodes.h"
 #include "alarms/ModuleAlarms.h"
+#include "platform/AccessibleRole.h"
 #include "platform/MessageBox.h"
 #include "platform/SettingsStore.h"
 #include "platform/TimeSource.h"
@@ -90,12 +91,14 @@ frmSetAlarm::frmSetAlarm(frmAlarms& list, ModuleAlarms& alarms, SettingsStore& s
     btn[0] = place(new QPushButton(QStringLiteral("OK"), this), "btn(0)", 208, 288, 67, 25);
     btn[1] = place(new QPushButton(QStringLiteral("Cancel"), this), "btn(1)", 296, 288, 67, 25);
 
-    // Carried from load to save, never shown.
-    chkAktiv = place(new QCheckBox(QStringLiteral("Аctive"), this), "chkAktiv", 0, 330, 90, 17);
-    cmbRStart = place(dropDownList(this, {QStringLiteral("Проиграть звуковой файл (wav)"),
-                                          QStringLiteral("Запустить программу")}),
+    // Carried from load to save, never shown, out of the screen reader's sight.
+    QWidget* carriers = AccessibleRole::carrierWindow(this);
+    chkAktiv = place(new QCheckBox(QStringLiteral("Аctive"), carriers), "chkAktiv", 0, 330, 90, 17);
+    cmbRStart = place(dropDownList(carriers, {QStringLiteral("Проиграть звуковой файл (wav)"),
+                                              QStringLiteral("Запустить программу")}),
                       "cmbRStart", 0, 350, 200, 21);
-    btnSelFile = place(new QPushButton(QStringLiteral("Просмотр..."), this), "btnSelFile", 210, 350, 80, 21);
+    btnSelFile =
+        place(new QPushButton(QStringLiteral("Просмотр..."), carriers), "btnSelFile", 210, 350, 80, 21);
     for (QWidget* hidden : std::initializer_list<QWidget*>{chkAktiv, cmbRStart, btnSelFile})
         hidden->setVisible(false);
     // No button is the default: Enter in the time box or a list presses nothing (a time confirmed with
@@ -132,8 +135,8 @@ frmSetAlarm::frmSetAlarm(frmAlarms& list, ModuleAlarms& alarms, SettingsStore& s
     btn[0]->setAccessibleName(QStringLiteral("OK"));
     btn[1]->setAccessibleName(QStringLiteral("Cancel"));
 
-    const QWidget* tabOrder[] = {txtTime, cmbRDay, lstDay, btnSelDay[0], btnSelDay[1], cmbRStart, btnSelFile,
-                                 cmbSW,   btnRun,  btn[0], btn[1],       chkAktiv,     txtShell};
+    const QWidget* tabOrder[] = {txtTime, cmbRDay, lstDay, btnSelDay[0], btnSelDay[1],
+                                 cmbSW,   btnRun,  btn[0], btn[1],       txtShell};
     for (size_t i = 0; i + 1 < std::size(tabOrder); ++i)
         QWidget::setTabOrder(const_cast<QWidget*>(tabOrder[i]), const_cast<QWidget*>(tabOrder[i + 1]));
 

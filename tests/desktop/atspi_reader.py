@@ -54,24 +54,28 @@ def tree(name):
 
 
 def focused(name):
+    """The deepest focused object: a list and its current line are both focused."""
     app = application(name)
     if app is None:
         return 1
+    found = []
 
     def search(accessible, depth):
-        if accessible.getState().contains(pyatspi.STATE_FOCUSED):
-            return line(accessible, depth)
+        state = accessible.getState()
+        if state.contains(pyatspi.STATE_FOCUSED):
+            found.append((depth, line(accessible, depth)))
+        # The current line of a list says "focused" whether or not the list has the focus; a reader
+        # takes it only from a list that has.
+        if state.contains(pyatspi.STATE_MANAGES_DESCENDANTS) and not state.contains(pyatspi.STATE_FOCUSED):
+            return
         for child in accessible:
             if child is not None:
-                found = search(child, depth + 1)
-                if found:
-                    return found
-        return None
+                search(child, depth + 1)
 
-    found = search(app, 0)
+    search(app, 0)
     if not found:
         return 1
-    print(found)
+    print(max(found, key=lambda item: item[0])[1])
     return 0
 
 

@@ -11,6 +11,7 @@ source "$(dirname "$0")/lib.sh"
 
 READER=(/usr/bin/python3 "$SOURCE_DIR/tests/desktop/atspi_reader.py")
 APP=Quorvinet
+ICON="" # no XEmbed icon here: the item lives in the StatusNotifierItem host
 
 rig_begin
 rig_start_x
@@ -24,7 +25,7 @@ shot() { [[ -n "${SHOT_DIR:-}" ]] && import -window root "$SHOT_DIR/access-$1.pn
 # --- A screen reader's key listener.
 "${READER[@]}" listen >"$RIG_DIR/listener.out" 2>"$RIG_DIR/listener.err" &
 rig_track $!
-poll 100 grep -q listening "$RIG_DIR/listener.out" >/dev/null ||
+poll 100 grep -qs listening "$RIG_DIR/listener.out" >/dev/null ||
     { echo "FAIL - no key listener on the accessibility bus: $(cat "$RIG_DIR/listener.err")"; exit 1; }
 
 write_conf '[Options]' 'Left=1500' 'Top=3000' 'OnTop=0' \
@@ -33,6 +34,7 @@ start_clock
 WID=$(clock_window) || { echo "FAIL - the clock window did not appear"; exit 1; }
 
 tree() { "${READER[@]}" tree "$1" 2>/dev/null; }
+quietly() { "$@" >/dev/null; }
 focused() { "${READER[@]}" focused "$APP" 2>/dev/null; }
 # The line of the focused object, once it matches the extended regular expression $1.
 focus_matches() { focused | grep -E "$1"; }
@@ -56,26 +58,39 @@ find_titled() {
     return 1
 }
 titled() { poll 50 find_titled "$1"; }
-gone() { ! find_titled "$1" >/dev/null; }
+shown() { find_titled "$1" >/dev/null; }
+gone() { ! shown "$1"; }
 stored_alarm() { conf_value Alarms "$1" | sed -e 's/^"\(.*\)"$/\1/'; }
 
-check "the program is on the accessibility bus" poll 100 has_object "application\|$APP\|"
+check "the program is on the accessibility bus" quietly poll 100 has_object "application\|$APP\|.*"
 
-# --- The tray item, as the tray host shows it to a reader: named, with the designed tip kept.
-tray_item_named() { tree xfce4-panel | cut -d'|' -f2-3 | grep -Eq "\|$APP$"; }
-check "the tray item is named \"$APP\" in the tray host" poll 100 tray_item_named
-check "the icon's tip is still \"Click right button!\"" \
-    bash -c "gdbus introspect --session -d \"\$1\" -o /StatusNotifierItem -p 2>/dev/null | grep -q 'Click right button!'" \
-    _ "$(gdbus call --session -d org.kde.StatusNotifierWatcher -o /StatusNotifierWatcher \
+# --- The tray item: its title, which StatusNotifierItem hosts give as the item's name, is the
+# program's, and the designed tip is kept. (xfce4-panel itself names no item for a reader; its button
+# is read here only to see that the item is there.)
+tray_service() {
+    gdbus call --session -d org.kde.StatusNotifierWatcher -o /StatusNotifierWatcher \
         -m org.freedesktop.DBus.Properties.Get org.kde.StatusNotifierWatcher RegisteredStatusNotifierItems |
-        grep -o "'[^']*'" | tr -d "'" | head -n1 | cut -d/ -f1)"
+        grep -o "'[^']*'" | tr -d "'" | head -n1 | cut -d/ -f1 | grep .
+}
+item_property() {
+    gdbus call --session -d "$SERVICE" -o /StatusNotifierItem \
+        -m org.freedesktop.DBus.Properties.Get org.kde.StatusNotifierItem "$1" 2>/dev/null
+}
+SERVICE=$(poll 100 tray_service) || SERVICE=""
+check "the clock's item reached the tray host" test -n "$SERVICE"
+check "the item's title is \"$APP\" ($(item_property Title))" test "$(item_property Title)" = "(<'$APP'>,)"
+check "the icon's tip is still \"Click right button!\"" grep -q "'Click right button!'" <(item_property ToolTip)
+host_button() { tree xfce4-panel | grep -q '|push button|.*has tooltip'; }
+check "the tray host shows it as a button with a tip" \
+    quietly poll 50 host_button
 
 # --- What is out of sight is out of the reader's tree: the carriers below the face, the raised panel's
 # controls no further than out of reach of Tab; the panel is a part of the clock, not a window of its own.
 check "the panel is a panel inside the clock, not a frame" has_object "panel\|OnTop panel\|"
-check "no frame but the clock's own" test "$(tree "$APP" | cut -d'|' -f2 | grep -c '^frame$')" = 1
-check "the carriers \"12\"/\"13\" are not shown to a reader" \
-    bash -c "! \"\$@\" tree $APP | cut -d'|' -f3,5 | grep -E '^[0-9]+\|' | grep -q showing" _ "${READER[@]}"
+check "no part of a window is offered as a window frame" test "$(tree "$APP" | cut -d'|' -f2 | grep -c '^frame$')" = 0
+# The clock's carriers hold the month, the day and the time: labels named by numbers alone.
+no_carriers() { ! tree "$APP" | cut -d'|' -f2,3 | grep -Eq '^label\|([0-9]+|[0-9]{2}:[0-9]{2}:[0-9]{2})$'; }
+check "the carriers below the face are not in the reader's tree" no_carriers
 check "the hot spot is a button with a name" has_object "push button\|Show the OnTop panel\|"
 
 # --- The way in: the clock takes the focus.
@@ -95,16 +110,18 @@ check "the check box is shown and unticked" states_hold "check box\|OnTop\|" sho
 check "... and unticked" states_lack "check box\|OnTop\|" checked
 shot panel-down
 xdotool key space
-check "Space ticks \"OnTop\"" poll 30 states_hold "check box\|OnTop\|" checked
+check "Space ticks \"OnTop\"" quietly poll 30 states_hold "check box\|OnTop\|" checked
 xdotool key Tab
 check "Tab goes on to \"Rec in Reg\"" wait_focus "push button\|Rec in Reg\|"
 xdotool key Return
-check "Enter on \"Rec in Reg\" stores the choice" poll 30 test "$(conf_value Options OnTop)" = 1
-check "... and keeps the clock above other windows" poll 30 grep -q _NET_WM_STATE_ABOVE <(net_wm_state "$WID")
+on_top_stored() { test "$(conf_value Options OnTop)" = 1; }
+clock_above() { net_wm_state "$WID" | grep -q _NET_WM_STATE_ABOVE; }
+check "Enter on \"Rec in Reg\" stores the choice" quietly poll 30 on_top_stored
+check "... and keeps the clock above other windows" quietly poll 30 clock_above
 xdotool key Tab
 check "Tab goes on to \"Hide it!\"" wait_focus "push button\|Hide it!\|"
 xdotool key space
-check "\"Hide it!\" raises the panel: the focus is back on the clock" wait_focus "frame\|Quorvinet clock"
+check "\"Hide it!\" raises the panel: the focus is back on the clock" wait_focus "filler\|Quorvinet clock"
 xdotool key Tab
 check "with the panel up Tab reaches the hot spot, not the panel's controls" \
     wait_focus "push button\|Show the OnTop panel\|"
@@ -127,7 +144,7 @@ shot list
 for modifier in Shift_L Control_L Alt_L; do
     xdotool keydown "$modifier"
     sleep 0.5
-    check "$modifier going down keeps the list open" find_titled 'Events list'
+    check "$modifier going down keeps the list open" shown 'Events list'
     xdotool keyup "$modifier"
 done
 
@@ -147,8 +164,8 @@ check "the calendar tells the same days" has_object "[a-z ]+\|Calendar of days\|
 check "the second line is ticked" states_hold "list item\|07:30, shows a message, Team meeting\|on Monday, Friday" checked
 xdotool key shift+space
 check "Shift+Space switches it off" \
-    poll 30 states_lack "list item\|07:30, shows a message, Team meeting\|on Monday, Friday" checked
-check "the list is still open" find_titled 'Events list'
+    quietly poll 30 states_lack "list item\|07:30, shows a message, Team meeting\|on Monday, Friday" checked
+check "the list is still open" shown 'Events list'
 shot line-off
 
 # --- Alt+E edits the line; a new time, then Shift+Tab back to OK, Enter saves.
@@ -160,12 +177,12 @@ if [[ -n "$EDITOR" ]]; then
     xdotool key ctrl+a
     xdotool type --delay 50 '08:45'
     xdotool key Return
-    check "Enter in the time box presses nothing" find_titled 'Events - time and message'
+    check "Enter in the time box presses nothing" shown 'Events - time and message'
     xdotool key shift+Tab shift+Tab shift+Tab
     check "Shift+Tab three times reaches OK" wait_focus "push button\|OK\|"
     shot editor-ok
     xdotool key Return
-    check "Enter on OK saves and closes the editor" poll 30 gone 'Events - time and message'
+    check "Enter on OK saves and closes the editor" quietly poll 30 gone 'Events - time and message'
     check "the focus is back on the list" wait_focus_on "$LIST"
     check "the edited line is current, still off, at its new time" \
         wait_focus "list item\|08:45, shows a message, Team meeting\|on Monday, Friday\|"
@@ -174,9 +191,10 @@ fi
 
 # --- Escape closes the list; the focus is back on the clock; the file holds the change.
 xdotool key Escape
-check "Escape closes the list" poll 30 gone 'Events list'
+check "Escape closes the list" quietly poll 30 gone 'Events list'
 check "the focus is back on the clock" wait_focus_on "$WID"
-check "the reader is on the clock" wait_focus "frame\|Quorvinet clock"
+check "the reader is back on the hot spot, where the keyboard left the clock" \
+    wait_focus "push button\|Show the OnTop panel\|"
 shot closed
 check "the file holds the edited event, switched off" test "$(stored_alarm 1)" = '08:45N1101,5 Team meeting'
 check "the other event is kept" test "$(stored_alarm 0)" = '06:15Y010 Wake up'
