@@ -11,7 +11,7 @@ packages=(
     pulseaudio pulseaudio-utils sox faketime
     desktop-file-utils librsvg2-bin
     dbus libglib2.0-bin xfce4-panel
-    at-spi2-core libatk-adaptor python3-pyatspi gir1.2-atspi-2.0
+    at-spi2-core libatk-adaptor python3-pyatspi gir1.2-atspi-2.0 orca
     weston xwayland xcompmgr qt6-wayland
 )
 

@@ -79,7 +79,7 @@ def focused(name):
     return 0
 
 
-def listen():
+def listen(grab=False):
     def on_key(event):
         # Seen and passed on, as a reader does for the keys that are not its own.
         return False
@@ -90,6 +90,7 @@ def listen():
         kind=(pyatspi.KEY_PRESSED_EVENT, pyatspi.KEY_RELEASED_EVENT),
         synchronous=True,
         preemptive=True,
+        global_=grab,
     )
     print("listening", flush=True)
     pyatspi.Registry.start()
@@ -98,7 +99,7 @@ def listen():
 
 def main(argv):
     if len(argv) >= 2 and argv[1] == "listen":
-        return listen()
+        return listen(grab="--grab" in argv[2:])
     if len(argv) == 3 and argv[1] == "tree":
         return tree(argv[2])
     if len(argv) == 3 and argv[1] == "focused":

@@ -20,7 +20,6 @@ focus_on() {
     test "$(xdotool getwindowfocus)" = "$(($1))" && test "$((active))" = "$(($1))"
 }
 wait_focus_on() { poll 30 focus_on "$1" >/dev/null; }
-where() { echo "focus $(xdotool getwindowfocus), active $(active_window)"; }
 
 find_titled() {
     local id
@@ -30,8 +29,9 @@ find_titled() {
     return 1
 }
 titled() { poll 50 find_titled "$1"; }
+quietly() { "$@" >/dev/null; }
 gone() { ! find_titled "$1" >/dev/null; }
-closes() { poll 30 gone "$1"; }
+closes() { poll 30 gone "$1" >/dev/null; }
 
 # "Sheduler" from the face menu, by the keyboard.
 open_list() {
@@ -54,15 +54,15 @@ if [[ -n "$BOX" ]]; then
     [[ -n "${SHOT_DIR:-}" ]] && import -window root "$SHOT_DIR/focus-announcement.png"
     xdotool windowactivate --sync "$BOX" key Return
     check "the box closes" closes "${CAPTION//[()]/.}"
-    check "the clock has the focus again after the announcement ($(where))" wait_focus_on "$WID"
+    check "the clock has the focus again after the announcement" wait_focus_on "$WID"
 fi
 
 # --- Escape from the face menu.
 xdotool key shift+F10
-check "Shift+F10 opens the face menu" wait_menu
+check "Shift+F10 opens the face menu" quietly wait_menu
 xdotool key Escape
 check "Escape closes it" no_menu_opens
-check "the clock keeps the focus after the face menu ($(where))" wait_focus_on "$WID"
+check "the clock keeps the focus after the face menu" wait_focus_on "$WID"
 
 # --- The events list, closed by a key and by its close box.
 LIST=$(open_list) || LIST=""
@@ -70,12 +70,12 @@ check "\"Sheduler\" opens the list" test -n "$LIST"
 check "the list has the focus" wait_focus_on "$LIST"
 xdotool key Down
 check "a key closes the list" closes 'Events list'
-check "the clock has the focus after the list closed by a key ($(where))" wait_focus_on "$WID"
+check "the clock has the focus after the list closed by a key" wait_focus_on "$WID"
 
 LIST=$(open_list) || LIST=""
 wmctrl -i -c "$LIST"
 check "the close box closes the list" closes 'Events list'
-check "the clock has the focus after the list's close box ($(where))" wait_focus_on "$WID"
+check "the clock has the focus after the list's close box" wait_focus_on "$WID"
 
 # --- A box and the editor opened from the list: the list has the focus again after each.
 LIST=$(open_list) || LIST=""
@@ -85,16 +85,16 @@ CONFIRM=$(titled 'Confirm remove!') || CONFIRM=""
 check "Alt+D asks whether to delete" test -n "$CONFIRM"
 xdotool key Escape
 check "Escape answers Cancel" closes 'Confirm remove!'
-check "the list has the focus after the box ($(where))" wait_focus_on "$LIST"
+check "the list has the focus after the box" wait_focus_on "$LIST"
 xdotool key alt+a
 EDITOR=$(titled 'Events - time and message') || EDITOR=""
 check "Alt+A opens the editor" test -n "$EDITOR"
 xdotool key Escape
 check "Escape closes the editor" closes 'Events - time and message'
-check "the list has the focus after the editor ($(where))" wait_focus_on "$LIST"
+check "the list has the focus after the editor" wait_focus_on "$LIST"
 xdotool key Escape
 check "Escape closes the list" closes 'Events list'
-check "the clock has the focus at the end ($(where))" wait_focus_on "$WID"
+check "the clock has the focus at the end" wait_focus_on "$WID"
 check "the event was kept" grep -qx '0=07:30Y010 Wake up' "$(conf_file)"
 
 # --- "Show" from the tray menu brings the hidden clock back with the focus.
@@ -104,6 +104,6 @@ check "\"Hide\" hides the clock" wait_map_state "$WID" IsUnMapped
 MENU=$(tray_menu) || MENU=""
 [[ -n "$MENU" ]] && click_item "$MENU" 0 # "Show"
 check "\"Show\" shows the clock" wait_map_state "$WID" IsViewable
-check "\"Show\" gives the clock the focus ($(where))" wait_focus_on "$WID"
+check "\"Show\" gives the clock the focus" wait_focus_on "$WID"
 
 finish
