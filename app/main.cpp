@@ -1,4 +1,5 @@
 #include "clock/frmScreen.h"
+#include "platform/ApplicationId.h"
 #include "platform/CommandLine.h"
 #include "platform/DisplayCheck.h"
 #include "platform/FileSettingsStore.h"
@@ -34,6 +35,11 @@ int main(int argc, char* argv[])
     std::optional<DisplayLossGuard> connecting(std::in_place, argc, argv);
     QApplication app(argc, argv);
     connecting.reset();
+    // The program's name where the desktop shows one: the title a StatusNotifierItem host gives the tray
+    // icon (and reads out as its name), and the class of its windows.
+    QApplication::setApplicationName(QStringLiteral("Quorvinet"));
+    // The launcher the desktop knows the program by, so that its windows are matched with it.
+    QGuiApplication::setDesktopFileName(QLatin1String(kApplicationId));
     FileSettingsStore store(FileSettingsStore::defaultFileName());
     SystemTimeSource time;
     SingleInstance instance = SingleInstance::forSettingsFile(store.fileName());

@@ -2,6 +2,7 @@
 
 #include "alarms/AlarmCodes.h"
 #include "platform/AlertSound.h"
+#include "platform/FocusReturn.h"
 #include "platform/MessageBox.h"
 
 #include <QWidget>
@@ -31,7 +32,10 @@ void Announcer::announce(const QList<Announcement>& announcements)
     m_queue += announcements;
     if (m_showing)
         return; // the loop below, further up the stack, shows them when the open box is closed
+    if (m_queue.isEmpty())
+        return;
     m_showing = true;
+    FocusReturn focusBack(m_focusHome);
     while (!m_queue.isEmpty() && !m_unloaded) {
         const Announcement next = m_queue.takeFirst();
         m_sound.play();

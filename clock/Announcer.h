@@ -4,6 +4,7 @@
 
 #include <QList>
 #include <QObject>
+#include <QPointer>
 
 #include <memory>
 
@@ -31,10 +32,13 @@ public:
     bool isForm2Loaded() const { return m_form2 != nullptr; }
     // At exit: forgets what still waits, so no box opens after the program has begun to end.
     void unloadForm2();
+    // The window that gets the focus once the boxes have closed, when the one that had it before is gone.
+    void setFocusHome(QWidget* window) { m_focusHome = window; }
 
 private:
     AlertSound& m_sound;
     std::unique_ptr<QWidget> m_form2;
+    QPointer<QWidget> m_focusHome;
     QList<Announcement> m_queue;
     bool m_showing = false;
     bool m_unloaded = false;

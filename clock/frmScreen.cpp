@@ -5,10 +5,12 @@
 #include "clock/OutlinedFace.h"
 #include "clock/PictureBox.h"
 #include "clock/SlidingPanel.h"
+#include "platform/AccessibleRole.h"
 #include "platform/AlertSound.h"
 #include "platform/Compositing.h"
 #include "platform/DevicePixels.h"
 #include "platform/DigitTicker.h"
+#include "platform/FocusReturn.h"
 #include "platform/MessageBox.h"
 #include "platform/PictureCopier.h"
 #include "platform/SettingsStore.h"
@@ -138,6 +140,7 @@ frmScreen::frmScreen(SettingsStore& store, const TimeSource& time, AlertSound* s
     // opened from the keyboard. The window itself takes it, not the panel's check box out of sight.
     setFocusPolicy(Qt::ClickFocus);
     setFocus(Qt::OtherFocusReason);
+    m_announcer.setFocusHome(this);
     nameAfterMinute(QString());
     // The session manager's save-yourself before logout: the list window's unsaved changes and the
     // place are kept even if the logout then kills the program rather than closing its window.
@@ -229,6 +232,10 @@ void frmScreen::buildFace()
     Label1 = place(new QLabel(this), "Label1", 2520, 2280, 375, 255);
     Label1->setCursor(m_hotSpotCursor);
     Label1->installEventFilter(this);
+    // Reached with Tab too while the panel is up, and pressed with Space or Enter.
+    Label1->setFocusPolicy(Qt::TabFocus);
+    AccessibleRole::set(Label1, QAccessible::Button);
+    Label1->setAccessibleName(QStringLiteral("Show the OnTop panel"));
 
     for (int i = 0; i < 6; ++i) {
         // System colour 7, the menu text colour: black on every standard scheme.
@@ -250,6 +257,9 @@ void frmScreen::buildFace()
     Picture2->setPalette(navy);
     Picture2->setMouseTracking(true);
     Picture2->installEventFilter(this);
+    // Qt takes a framed widget for a window frame, which readers treat as a window of its own.
+    AccessibleRole::set(Picture2, QAccessible::Grouping);
+    Picture2->setAccessibleName(QStringLiteral("OnTop panel"));
 
     Check1 = place(new QCheckBox(QStringLiteral("OnTop"), Picture2), "Check1", 120, 0, 1575, 495);
     Check1->setFont(panelFont());
@@ -263,17 +273,24 @@ void frmScreen::buildFace()
         setPanelLabelColour(label, kGreen);
         label->setMouseTracking(true);
         label->installEventFilter(this);
+        AccessibleRole::set(label, QAccessible::Button);
+        label->setAccessibleName(label->text());
     }
+    offerPanelToKeyboard(false);
 
-    // Text carriers below the face, outside the window's visible rectangle.
-    Label4 = carrier(this, "Label4", 2040, 9000, 2775, 735);
+    // Text carriers below the face, outside the window's visible rectangle and the screen reader's sight.
+    QWidget* carriers = AccessibleRole::carrierWindow(this);
+    Label4 = carrier(carriers, "Label4", 2040, 9000, 2775, 735);
     // Never seen (it lies outside the outline), and hidden so that the new text each second neither
     // asks for a repaint nor posts its parent a layout request.
     Label4->hide();
-    Label9 = carrier(this, "Label9", 1320, 6960, 1695, 975);
-    Label10 = carrier(this, "Label10", 2400, 7320, 1695, 975);
-    lblDate = carrier(this, "lblDate", 1440, 7200, 1215, 495);
-    lblWeekday = carrier(this, "lblWeekday", 1920, 6720, 120, 240);
+    Label9 = carrier(carriers, "Label9", 1320, 6960, 1695, 975);
+    Label10 = carrier(carriers, "Label10", 2400, 7320, 1695, 975);
+    // Out of sight below the outline; hidden too, so that screen readers do not offer them.
+    Label9->hide();
+    Label10->hide();
+    lblDate = carrier(carriers, "lblDate", 1440, 7200, 1215, 495);
+    lblWeekday = carrier(carriers, "lblWeekday", 1920, 6720, 120, 240);
     lblDate->hide();
     lblWeekday->hide();
 
@@ -311,6 +328,12 @@ void frmScreen::buildMenus()
     mnuProga->setDefaultAction(mnuHide);
     mnuProga->installEventFilter(this);
     connect(mnuProga, &QMenu::aboutToShow, this, &frmScreen::offerHideOnlyWithTray);
+    // The menu holds the keyboard while it is open; closed by Escape or a click elsewhere, it would leave
+    // the focus on no window. Before any chosen item acts, so "Sheduler" still takes the focus after it.
+    connect(mnuProga, &QMenu::aboutToHide, this, [this] {
+        if (isVisible())
+            activateWindow();
+    });
 
     mnushow->setObjectName(QStringLiteral("mnushow"));
     mnushed->setObjectName(QStringLiteral("mnushed"));
@@ -432,7 +455,23 @@ void frmScreen::Label1_Click()
 void frmScreen::Label3_Click()
 {
     Timer2->stop();
+    // Out of view from the first step: Tab no longer reaches the panel's controls.
+    offerPanelToKeyboard(false);
     Timer3->start();
+}
+
+void frmScreen::offerPanelToKeyboard(bool down)
+{
+    const bool focusOnPanel = Picture2->isAncestorOf(QApplication::focusWidget());
+    Check1->setFocusPolicy(down ? Qt::StrongFocus : Qt::NoFocus);
+    Label2->setFocusPolicy(down ? Qt::TabFocus : Qt::NoFocus);
+    Label3->setFocusPolicy(down ? Qt::TabFocus : Qt::NoFocus);
+    // The keyboard follows what it pressed: onto the panel once it is down (the hot spot lost the focus
+    // when the panel covered it), back to the window itself once the panel goes.
+    if (down && (Label1->hasFocus() || (isActiveWindow() && focusWidget() == nullptr)))
+        Check1->setFocus(Qt::TabFocusReason);
+    else if (!down && focusOnPanel)
+        setFocus(Qt::OtherFocusReason);
 }
 
 void frmScreen::Timer1_Timer()
@@ -450,7 +489,7 @@ void frmScreen::Timer1_Timer()
     // Hidden, the clock can only be brought back from the tray icon: if the notification area goes
     // away meanwhile, the clock shows itself rather than stay lost until the next login.
     if (mnushow->isEnabled() && !QSystemTrayIcon::isSystemTrayAvailable())
-        mnushow_Click();
+        showWindow();
     TimerClock_Timer(now);
 }
 
@@ -517,8 +556,10 @@ void frmScreen::Timer2_Timer()
 {
     Label1->setEnabled(false);
     movePicture2(m_picture2Top + kPanelStep);
-    if (m_picture2Top >= kPanelDownStop)
+    if (m_picture2Top >= kPanelDownStop) {
         Timer2->stop();
+        offerPanelToKeyboard(true);
+    }
 }
 
 void frmScreen::Timer3_Timer()
@@ -556,6 +597,19 @@ bool frmScreen::eventFilter(QObject* watched, QEvent* event)
         // The face menu takes its items with the left button only; Qt's menus would take either.
         return type == QEvent::MouseButtonRelease &&
                static_cast<QMouseEvent*>(event)->button() != Qt::LeftButton;
+    }
+    if (type == QEvent::KeyPress && (watched == Label1 || watched == Label2 || watched == Label3)) {
+        // The labels that act on a click act on Space and Enter too, once the keyboard has reached them.
+        const int key = static_cast<QKeyEvent*>(event)->key();
+        if (key != Qt::Key_Space && key != Qt::Key_Return && key != Qt::Key_Enter)
+            return false;
+        if (watched == Label1 && Label1->isEnabled())
+            Label1_Click();
+        else if (watched == Label2)
+            Label2_Click();
+        else if (watched == Label3)
+            Label3_Click();
+        return true;
     }
     const bool press = type == QEvent::MouseButtonPress || type == QEvent::MouseButtonDblClick;
     const bool release = type == QEvent::MouseButtonRelease;
@@ -674,6 +728,15 @@ void frmScreen::mnuHide_Click()
 
 void frmScreen::mnushow_Click()
 {
+    showWindow();
+    // Chosen from the tray menu, the clock is wanted: it comes forward with the focus, ready for its
+    // keys.
+    raise();
+    activateWindow();
+}
+
+void frmScreen::showWindow()
+{
     show();
     mnushow->setEnabled(false);
 }
@@ -731,6 +794,7 @@ void frmScreen::openScheduler()
         m_frmAlarms->activateWindow();
         return;
     }
+    FocusReturn focusBack(this);
     m_frmAlarms->Show();
 }
 

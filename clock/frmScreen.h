@@ -168,10 +168,14 @@ private:
     void movePicture2(double top);
     void setPanelLabelColour(QLabel* label, const QColor& colour);
     void fitPanelLabels();
+    // Tab reaches the panel's controls only while it is down, in view.
+    void offerPanelToKeyboard(bool down);
     void Form_QueryUnload();
     void exitProgram();
     void offerHideOnlyWithTray();
     void openScheduler();
+    // Shows the window without asking for the focus.
+    void showWindow();
 
     // Start-up and exit steps that the tray icon, the alarm table and the announcements fill.
     void createTrayIcon();

@@ -20,7 +20,48 @@ bool writesAnotherScript(int key)
     return key > 0x7f && key < Qt::Key_Escape;
 }
 
+// X key symbols: Shift_L to Hyper_R, the ISO lock, latch and level shifts with the group switches, and
+// Mode_switch and Num_Lock.
+constexpr quint32 kFirstModifierSymbol = 0xffe1;
+constexpr quint32 kLastModifierSymbol = 0xffee;
+constexpr quint32 kFirstIsoSymbol = 0xfe01;
+constexpr quint32 kLastIsoSymbol = 0xfe13;
+constexpr quint32 kModeSwitchSymbol = 0xff7e;
+constexpr quint32 kNumLockSymbol = 0xff7f;
+
+bool isModifierQtKey(int key)
+{
+    switch (key) {
+    case Qt::Key_Shift:
+    case Qt::Key_Control:
+    case Qt::Key_Meta:
+    case Qt::Key_Alt:
+    case Qt::Key_AltGr:
+    case Qt::Key_CapsLock:
+    case Qt::Key_NumLock:
+    case Qt::Key_Super_L:
+    case Qt::Key_Super_R:
+    case Qt::Key_Hyper_L:
+    case Qt::Key_Hyper_R:
+    case Qt::Key_Mode_switch:
+        return true;
+    default:
+        return false;
+    }
+}
+
 } // namespace
+
+bool isModifierKey(const QKeyEvent& event)
+{
+    if (isModifierQtKey(event.key()))
+        return true;
+    // Some shifts (the fifth level's, the group latches) have no Qt key; their X symbol tells.
+    const quint32 symbol = event.nativeVirtualKey();
+    return (symbol >= kFirstModifierSymbol && symbol <= kLastModifierSymbol) ||
+           (symbol >= kFirstIsoSymbol && symbol <= kLastIsoSymbol) || symbol == kModeSwitchSymbol ||
+           symbol == kNumLockSymbol;
+}
 
 int letterKey(const QKeyEvent& event)
 {

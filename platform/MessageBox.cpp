@@ -1,5 +1,7 @@
 #include "platform/MessageBox.h"
 
+#include "platform/FocusReturn.h"
+
 #include <QApplication>
 #include <QEvent>
 #include <QFontMetrics>
@@ -150,6 +152,8 @@ QMessageBox::StandardButton MessageBox::show(QWidget* owner, const Request& aske
             answer.whileOpen();
         return answer.button;
     }
+    // Made first, so that it ends last: once the box has gone, the window that had the focus has it again.
+    FocusReturn focusBack(owner);
     FittingBox box(qtIcon(request.icon), request.title, request.text, request.buttons, owner);
     box.setTextFormat(Qt::PlainText);
     // exec() would make a box without modality of its own application-modal, freezing every other

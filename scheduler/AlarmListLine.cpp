@@ -2,6 +2,8 @@
 
 #include "alarms/AlarmCodes.h"
 
+#include <QStringList>
+
 #include <algorithm>
 
 QString actionMarker(quint8 action)
@@ -31,6 +33,27 @@ QString listLineText(const QString& text)
     if (cut > 0 && text.at(cut - 1).isHighSurrogate())
         --cut;
     return text.left(cut) + QChar(0x2026);
+}
+
+QString spokenAlarmListLine(const AlarmRecord& record)
+{
+    QStringList parts{record.AlarmTime.toString(QStringLiteral("hh:mm"))};
+    switch (record.Action) {
+    case AlarmAction::Note:
+        parts << QStringLiteral("plays a sound file");
+        break;
+    case AlarmAction::Message:
+        parts << QStringLiteral("shows a message");
+        break;
+    default:
+        // The other markers are words already.
+        if (const QString marker = actionMarker(record.Action).trimmed(); !marker.isEmpty())
+            parts << marker;
+        break;
+    }
+    if (!record.Text.isEmpty())
+        parts << listLineText(record.Text);
+    return parts.join(QStringLiteral(", "));
 }
 
 QString alarmListLine(const AlarmRecord& record)

@@ -16,3 +16,6 @@ QString alarmListLine(const AlarmRecord& record);
 // What a list line shows of an event's text.
 QString listLineText(const QString& text);
 inline constexpr qsizetype kListTextChars = 200;
+// The same line as a screen reader should say it: the marker in words instead of a sign, e.g.
+// "07:30, shows a message, Wake up".
+QString spokenAlarmListLine(const AlarmRecord& record);

@@ -3,6 +3,7 @@
 #include "alarms/AlarmCodes.h"
 #include "platform/Twips.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -43,6 +44,35 @@ QString weekDaysText()
 QString monthDaysText()
 {
     return QStringLiteral("On month day");
+}
+
+QString recurrenceDescription(const AlarmRecord& record)
+{
+    const int mode = record.repeatModeNumber();
+    if (mode == AlarmRepeat::EveryDay)
+        return QStringLiteral("every day");
+    if (mode != AlarmRepeat::WeekDays && mode != AlarmRepeat::MonthDays)
+        return {};
+    const int last = mode == AlarmRepeat::WeekDays ? 7 : 31;
+    QList<quint8> days;
+    for (const quint8 day : record.Days) {
+        if (day >= 1 && day <= last && !days.contains(day))
+            days << day;
+    }
+    std::sort(days.begin(), days.end());
+    const QLocale english(QLocale::English);
+    QStringList names;
+    for (const quint8 day : days)
+        names << (mode == AlarmRepeat::WeekDays ? english.dayName(day, QLocale::LongFormat)
+                                                : QString::number(day));
+    if (mode == AlarmRepeat::WeekDays)
+        return names.isEmpty() ? QStringLiteral("on no day of the week")
+                               : QStringLiteral("on %1").arg(names.join(QStringLiteral(", ")));
+    if (names.isEmpty())
+        return QStringLiteral("on no day of the month");
+    return QStringLiteral("on %1 %2 of the month")
+        .arg(names.size() == 1 ? QStringLiteral("day") : QStringLiteral("days"),
+             names.join(QStringLiteral(", ")));
 }
 
 QString recurrenceText(const AlarmRecord& record)

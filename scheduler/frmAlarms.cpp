@@ -2,6 +2,8 @@
 
 #include "alarms/AlarmCodes.h"
 #include "alarms/ModuleAlarms.h"
+#include "platform/AccessibleRole.h"
+#include "platform/FocusReturn.h"
 #include "platform/LetterKeys.h"
 #include "platform/MessageBox.h"
 #include "platform/SettingsStore.h"
@@ -86,13 +88,16 @@ frmAlarms::frmAlarms(ModuleAlarms& alarms, SettingsStore& store, const TimeSourc
     lblDay = place(new QLabel(picDay), "lblDay", 0, 0, 117, 117);
     lblDay->setFont(calendarFont(picDay->contentsRect().width()));
     lblDay->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-    ctlRegim = place(new QLineEdit(QStringLiteral("Text1"), this), "ctlRegim", 10, 116, 43, 19);
+    QWidget* carriers = AccessibleRole::carrierWindow(this);
+    ctlRegim = place(new QLineEdit(QStringLiteral("Text1"), carriers), "ctlRegim", 10, 116, 43, 19);
     ctlRegim->setVisible(false);
     ctlRegim->setEnabled(false);
-    // Carriers of the recurrence texts, below the visible client area.
-    Label1 = place(new QLabel(everyDayText(), this), "Label1", 456, 184, 117, 15);
-    Label2 = place(new QLabel(weekDaysText(), this), "Label2", 456, 200, 117, 15);
-    Label3 = place(new QLabel(monthDaysText(), this), "Label3", 456, 216, 117, 15);
+    // Carriers of the recurrence texts, below the visible client area, out of the screen reader's sight.
+    Label1 = place(new QLabel(everyDayText(), carriers), "Label1", 456, 184, 117, 15);
+    Label2 = place(new QLabel(weekDaysText(), carriers), "Label2", 456, 200, 117, 15);
+    Label3 = place(new QLabel(monthDaysText(), carriers), "Label3", 456, 216, 117, 15);
+    for (QLabel* carrier : {Label1, Label2, Label3})
+        carrier->setVisible(false);
 
     // What assistive tools read: the caption where the control shows one. The recurrence label is
     // left to be read by its own text, which a fixed name would hide.
@@ -100,6 +105,8 @@ frmAlarms::frmAlarms(ModuleAlarms& alarms, SettingsStore& store, const TimeSourc
     btn[0]->setAccessibleName(QStringLiteral("Add"));
     btn[1]->setAccessibleName(QStringLiteral("Edit"));
     btn[2]->setAccessibleName(QStringLiteral("Delete"));
+    // A picture with rings on it; as a framed box Qt would offer it as a window frame.
+    AccessibleRole::set(picDay, QAccessible::Graphic);
     picDay->setAccessibleName(QStringLiteral("Calendar of days"));
     lblDay->setAccessibleName(QStringLiteral("Days of the calendar"));
 
@@ -182,7 +189,8 @@ void frmAlarms::Form_Load()
     const qint16 n = m_alarms.upperBound();
     for (qint16 i = 0; i <= m_alarms.upperBound(); ++i) {
         const AlarmRecord& record = m_alarms.record(i);
-        auto* item = new QListWidgetItem(alarmListLine(record));
+        auto* item = new QListWidgetItem;
+        setLineText(item, record);
         item->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemIsUserCheckable);
         item->setCheckState(record.Active ? Qt::Checked : Qt::Unchecked);
         lstAlarms->addItem(item);
@@ -204,6 +212,14 @@ void frmAlarms::Form_Load()
     lblDay->setGeometry(QRect(picDay->contentsRect().topLeft(), picDay->size()));
 }
 
+void frmAlarms::setLineText(QListWidgetItem* item, const AlarmRecord& record)
+{
+    item->setText(alarmListLine(record));
+    // A reader gets the marker in words, and the days that the calendar shows only as rings.
+    item->setData(Qt::AccessibleTextRole, spokenAlarmListLine(record));
+    item->setData(Qt::AccessibleDescriptionRole, recurrenceDescription(record));
+}
+
 void frmAlarms::lstAlarms_Click()
 {
     if (Filling)
@@ -217,6 +233,7 @@ void frmAlarms::lstAlarms_Click()
     const int mode = record.repeatModeNumber();
     const QLabel* carriers[] = {Label1, Label2, Label3};
     lblВремяРаботы->setText(mode >= 0 && mode <= 2 ? carriers[mode]->text() : QString());
+    picDay->setAccessibleDescription(recurrenceDescription(record));
     picDay->clearMarks();
     switch (mode) {
     case AlarmRepeat::EveryDay:
@@ -245,6 +262,7 @@ void frmAlarms::clearDetails()
     lblВремяРаботы->clear();
     lblDay->clear();
     picDay->clearMarks();
+    picDay->setAccessibleDescription(QString());
 }
 
 void frmAlarms::btn_Click(int index)
@@ -277,6 +295,7 @@ void frmAlarms::openEditor(const QString& mode)
 {
     ctlRegim->setText(mode);
     ctlRegim->repaint();
+    FocusReturn focusBack(this);
     frmSetAlarm editor(*this, m_alarms, m_store, m_time);
     editor.Form_Load();
     editor.exec();
@@ -368,7 +387,8 @@ bool frmAlarms::eventFilter(QObject* watched, QEvent* event)
 {
     if (event->type() == QEvent::KeyPress) {
         const auto* key = static_cast<QKeyEvent*>(event);
-        if (key->modifiers() & kShiftState)
+        // Shift, Ctrl or Alt going down is the start of a shifted key, not an unshifted key of its own.
+        if ((key->modifiers() & kShiftState) || isModifierKey(*key))
             return QDialog::eventFilter(watched, event);
         Form_KeyDown(letterKey(*key), key->modifiers());
         return true;

@@ -4,6 +4,7 @@
 
 #include <array>
 
+struct AlarmRecord;
 class DayPicture;
 class ModuleAlarms;
 class QLabel;
@@ -42,6 +43,9 @@ public:
     bool saveChanges();
     // The program ends: from now on the window's closing neither writes nor asks anything.
     void endWithProgram() { m_programEnding = true; }
+
+    // Gives a line of the list the text of the event, and what a screen reader says of it.
+    static void setLineText(QListWidgetItem* item, const AlarmRecord& record);
 
     // Shared with the editor.
     QLineEdit* ctlRegim = nullptr;

@@ -2,6 +2,7 @@
 
 #include "alarms/AlarmCodes.h"
 #include "alarms/ModuleAlarms.h"
+#include "platform/AccessibleRole.h"
 #include "platform/MessageBox.h"
 #include "platform/SettingsStore.h"
 #include "platform/TimeSource.h"
@@ -90,17 +91,21 @@ frmSetAlarm::frmSetAlarm(frmAlarms& list, ModuleAlarms& alarms, SettingsStore& s
     btn[0] = place(new QPushButton(QStringLiteral("OK"), this), "btn(0)", 208, 288, 67, 25);
     btn[1] = place(new QPushButton(QStringLiteral("Cancel"), this), "btn(1)", 296, 288, 67, 25);
 
-    // Carried from load to save, never shown.
-    chkAktiv = place(new QCheckBox(QStringLiteral("Аctive"), this), "chkAktiv", 0, 330, 90, 17);
-    cmbRStart = place(dropDownList(this, {QStringLiteral("Проиграть звуковой файл (wav)"),
-                                          QStringLiteral("Запустить программу")}),
+    // Carried from load to save, never shown, out of the screen reader's sight.
+    QWidget* carriers = AccessibleRole::carrierWindow(this);
+    chkAktiv = place(new QCheckBox(QStringLiteral("Аctive"), carriers), "chkAktiv", 0, 330, 90, 17);
+    cmbRStart = place(dropDownList(carriers, {QStringLiteral("Проиграть звуковой файл (wav)"),
+                                              QStringLiteral("Запустить программу")}),
                       "cmbRStart", 0, 350, 200, 21);
-    btnSelFile = place(new QPushButton(QStringLiteral("Просмотр..."), this), "btnSelFile", 210, 350, 80, 21);
+    btnSelFile =
+        place(new QPushButton(QStringLiteral("Просмотр..."), carriers), "btnSelFile", 210, 350, 80, 21);
     for (QWidget* hidden : std::initializer_list<QWidget*>{chkAktiv, cmbRStart, btnSelFile})
         hidden->setVisible(false);
-    // No button is the default, nor becomes it when it has had the focus: Enter in the time box or a
-    // list presses nothing (a time confirmed with Enter would otherwise save the half-entered event, or
-    // select every day); a button with the focus is pressed with the space bar.
+    // No button is the default: Enter in the time box or a list presses nothing (a time confirmed with
+    // Enter would otherwise save the half-entered event, or select every day). A button with the focus
+    // is pressed by Enter as by the space bar (see eventFilter). Qt's auto-default buttons would do the
+    // same in a dialog that keeps no default, but a dialog makes the first of them its default when it
+    // is shown and the first to take the focus its default for good, so they stay plain buttons.
     for (QPushButton* button : findChildren<QPushButton*>())
         button->setAutoDefault(false);
 
@@ -111,6 +116,11 @@ frmSetAlarm::frmSetAlarm(frmAlarms& list, ModuleAlarms& alarms, SettingsStore& s
     // its description as well.
     cmbRDay->setAccessibleName(QStringLiteral("Recurrence"));
     cmbRDay->setAccessibleDescription(cmbRDay->accessibleName());
+    // Readers name a drop-down list after the label that has it as its buddy, as the style list's caption
+    // names that list. The window shows no caption here, so the label is there for them alone.
+    lblRDay = place(new QLabel(QStringLiteral("Recurrence:"), this), "lblRDay", 0, 0, 0, 0);
+    lblRDay->setVisible(false);
+    lblRDay->setBuddy(cmbRDay);
     lstDay->setAccessibleName(QStringLiteral("Days"));
     lblFrame->setAccessibleName(lblFrame->text());
     btnSelDay[0]->setAccessibleName(QStringLiteral("All"));
@@ -125,8 +135,8 @@ frmSetAlarm::frmSetAlarm(frmAlarms& list, ModuleAlarms& alarms, SettingsStore& s
     btn[0]->setAccessibleName(QStringLiteral("OK"));
     btn[1]->setAccessibleName(QStringLiteral("Cancel"));
 
-    const QWidget* tabOrder[] = {txtTime, cmbRDay, lstDay, btnSelDay[0], btnSelDay[1], cmbRStart, btnSelFile,
-                                 cmbSW,   btnRun,  btn[0], btn[1],       chkAktiv,     txtShell};
+    const QWidget* tabOrder[] = {txtTime, cmbRDay, lstDay, btnSelDay[0], btnSelDay[1],
+                                 cmbSW,   btnRun,  btn[0], btn[1],       txtShell};
     for (size_t i = 0; i + 1 < std::size(tabOrder); ++i)
         QWidget::setTabOrder(const_cast<QWidget*>(tabOrder[i]), const_cast<QWidget*>(tabOrder[i + 1]));
 
@@ -347,7 +357,7 @@ void frmSetAlarm::storeRecord()
         record.Position = old.Position;
         record.storedAs = old.storedAs;
         old = record;
-        list->item(i)->setText(alarmListLine(record));
+        frmAlarms::setLineText(list->item(i), record);
         list->item(i)->setCheckState(record.Active ? Qt::Checked : Qt::Unchecked);
         if (timeChanged) {
             qint16 tag = record.Position;
@@ -385,6 +395,14 @@ void frmSetAlarm::showEvent(QShowEvent* event)
 bool frmSetAlarm::eventFilter(QObject* watched, QEvent* event)
 {
     const QEvent::Type type = event->type();
+    if (type == QEvent::KeyPress) {
+        auto* button = qobject_cast<QPushButton*>(watched);
+        const int key = static_cast<QKeyEvent*>(event)->key();
+        if (button && (key == Qt::Key_Return || key == Qt::Key_Enter)) {
+            button->click();
+            return true;
+        }
+    }
     if (watched == lstDay && type == QEvent::KeyPress &&
         static_cast<QKeyEvent*>(event)->key() == Qt::Key_Space) {
         // Space toggles the current day alone. The list's own Space would also search for a line

@@ -65,6 +65,7 @@ private:
     QGroupBox* Frame2 = nullptr;
     QLineEdit* txtTime = nullptr;
     QComboBox* cmbRDay = nullptr;
+    QLabel* lblRDay = nullptr;
     QListWidget* lstDay = nullptr;
     QLabel* lblFrame = nullptr;
     std::array<QPushButton*, 2> btnSelDay{};

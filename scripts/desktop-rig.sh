@@ -9,6 +9,7 @@
 #   rig_start_tray         # optional
 #   rig_start_pulse        # optional; exports PULSE_SERVER
 #   rig_start_session_bus  # optional; exports DBUS_SESSION_BUS_ADDRESS
+#   rig_start_atspi        # optional, after the bus: the accessibility bus, as with a screen reader
 #   rig_start_xfce_panel   # optional, after the bus: a StatusNotifierItem (and XEmbed) tray host
 #   ...                    # rig_end runs on exit
 
@@ -102,6 +103,19 @@ rig_start_session_bus() {
     DBUS_SESSION_BUS_ADDRESS=$(head -n1 "$fifo")
     # No accessibility bus: it would be one more service for the bus to start and for us to end.
     export NO_AT_BRIDGE=1
+}
+
+# The accessibility bus, as on a desktop where a screen reader runs: at-spi-bus-launcher on the session
+# bus (start that first) with its own bus daemon and the registry, and the bridge to it turned on for
+# programs started afterwards. Ending the launcher ends its bus daemon, and the registry with that bus.
+rig_start_atspi() {
+    unset NO_AT_BRIDGE
+    export QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1
+    /usr/libexec/at-spi-bus-launcher --launch-immediately --a11y=1 --screen-reader=1 \
+        >"$RIG_DIR/at-spi-bus-launcher.log" 2>&1 &
+    rig_track $!
+    rig_wait_for 100 rig_bus_name_owned org.a11y.Bus ||
+        { rig_log "at-spi-bus-launcher did not start: $(cat "$RIG_DIR/at-spi-bus-launcher.log")"; return 1; }
 }
 
 rig_bus_name_owned() {

@@ -7,6 +7,7 @@
 #include <QApplication>
 #include <QMenu>
 #include <QTest>
+#include <QTimer>
 
 namespace {
 
@@ -29,6 +30,10 @@ private slots:
     void keyOpensTheFaceMenu_data();
     void keyOpensTheFaceMenu();
     void otherKeysOpenNoMenu();
+    void panelIsReachedFromTheKeyboardOnlyWhileDown();
+    void panelPartsReadAsWhatTheyDo_data();
+    void panelPartsReadAsWhatTheyDo();
+    void carriersBelowTheFaceAreHidden();
 };
 
 void TestClockAccess::nameTellsTheMinuteOncePerMinute()
@@ -116,6 +121,110 @@ void TestClockAccess::otherKeysOpenNoMenu()
     QTest::keyClick(&f.screen, Qt::Key_F10, Qt::ControlModifier);
     QTest::keyClick(&f.screen, Qt::Key_M);
     QVERIFY(!faceMenu->isVisible());
+}
+
+void TestClockAccess::panelIsReachedFromTheKeyboardOnlyWhileDown()
+{
+    Fixture f;
+    QVERIFY(f.screen.Form_Load(f.instance));
+    f.screen.show();
+    f.screen.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&f.screen));
+    const auto focused = [] {
+        return QApplication::focusWidget() ? QApplication::focusWidget()->objectName() : QString();
+    };
+    const auto tab = [] {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    };
+
+    // Up, out of view: Tab goes to the hot spot and stays there.
+    tab();
+    QCOMPARE(focused(), QStringLiteral("Label1"));
+    tab();
+    QCOMPARE(focused(), QStringLiteral("Label1"));
+
+    // Space on the hot spot lowers the panel; once down, the focus is on its check box and Tab goes
+    // round the panel's three controls (the covered hot spot is out of reach).
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Space);
+    for (int step = 0; step < 40 && f.screen.picture2Top() < 1800; ++step)
+        f.screen.Timer2_Timer();
+    QCOMPARE(focused(), QStringLiteral("Check1"));
+    QStringList order;
+    for (int step = 0; step < 3; ++step) {
+        tab();
+        order << focused();
+    }
+    QCOMPARE(order, (QStringList{"Label2", "Label3", "Check1"}));
+
+    // Enter on "Hide it!" raises it: the focus goes back to the window, and the panel's controls are
+    // out of Tab's reach from the first step.
+    tab();
+    tab();
+    QCOMPARE(focused(), QStringLiteral("Label3"));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    QCOMPARE(focused(), QStringLiteral("frmScreen"));
+    f.screen.Timer3_Timer();
+    tab();
+    QVERIFY(focused() != QStringLiteral("Check1") && focused() != QStringLiteral("Label2") &&
+            focused() != QStringLiteral("Label3"));
+    for (int step = 0; step < 40 && f.screen.picture2Top() > -1080; ++step)
+        f.screen.Timer3_Timer();
+    f.screen.setFocus();
+    tab();
+    QCOMPARE(focused(), QStringLiteral("Label1"));
+}
+
+void TestClockAccess::panelPartsReadAsWhatTheyDo_data()
+{
+    QTest::addColumn<QString>("control");
+    QTest::addColumn<int>("role");
+    QTest::addColumn<QString>("name");
+    QTest::newRow("panel") << "Picture2" << int(QAccessible::Grouping) << "OnTop panel";
+    QTest::newRow("hot spot") << "Label1" << int(QAccessible::Button) << "Show the OnTop panel";
+    QTest::newRow("check box") << "Check1" << int(QAccessible::CheckBox) << "OnTop";
+    QTest::newRow("Rec in Reg") << "Label2" << int(QAccessible::Button) << "Rec in Reg";
+    QTest::newRow("Hide it!") << "Label3" << int(QAccessible::Button) << "Hide it!";
+}
+
+void TestClockAccess::panelPartsReadAsWhatTheyDo()
+{
+    QFETCH(QString, control);
+    QFETCH(int, role);
+    QFETCH(QString, name);
+    Fixture f;
+    QVERIFY(f.screen.Form_Load(f.instance));
+    auto* widget = f.screen.findChild<QWidget*>(control);
+    QVERIFY(widget);
+    QAccessibleInterface* iface = QAccessible::queryAccessibleInterface(widget);
+    QVERIFY(iface);
+    QCOMPARE(int(iface->role()), role);
+    QCOMPARE(iface->text(QAccessible::Name), name);
+    // A part of the clock's window, not a window of its own.
+    QCOMPARE(iface->parent()->object(), widget->parentWidget());
+    if (role != int(QAccessible::Button))
+        return;
+    // A reader's "press" acts as a click: on the hot spot it starts lowering the panel.
+    QVERIFY(iface->actionInterface());
+    QVERIFY(iface->actionInterface()->actionNames().contains(QAccessibleActionInterface::pressAction()));
+    if (control == QStringLiteral("Label1")) {
+        iface->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+        const double before = f.screen.picture2Top();
+        f.screen.Timer2_Timer();
+        QVERIFY(f.screen.picture2Top() > before);
+        QVERIFY(f.screen.findChild<QTimer*>(QStringLiteral("Timer2"))->isActive());
+    }
+}
+
+void TestClockAccess::carriersBelowTheFaceAreHidden()
+{
+    Fixture f;
+    QVERIFY(f.screen.Form_Load(f.instance));
+    f.screen.show();
+    for (const char* name : {"Label4", "Label9", "Label10", "lblDate", "lblWeekday"}) {
+        auto* carrier = f.screen.findChild<QWidget*>(QString::fromUtf8(name));
+        QVERIFY2(carrier, name);
+        QVERIFY2(carrier->isHidden(), name);
+    }
 }
 
 QTEST_MAIN(TestClockAccess)

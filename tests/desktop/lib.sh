@@ -134,7 +134,7 @@ wait_tray_icon() { poll 100 tray_icon; }
 
 # Windows of the clock embedded in the tray host, counted over the whole window tree.
 embedded_clock_windows() {
-    xwininfo -root -tree | grep -c '"quorvinet": ("quorvinet" "quorvinet")  22x22' || true
+    xwininfo -root -tree | grep -cE '"[Qq]uorvinet": \("quorvinet" "[Qq]uorvinet"\)  22x22' || true
 }
 
 # The open popup menu: a viewable override-redirect top-level of the clock (Qt 6.4 types its menus

@@ -1,6 +1,8 @@
 #include "SchedulerFixture.h"
 #include "scheduler/DayPicture.h"
 
+#include <QApplication>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QLocale>
@@ -42,6 +44,8 @@ private slots:
     void cancelledDeleteChangesNothing();
     void keysAct_data();
     void keysAct();
+    void modifierPressAloneKeepsTheListOpen_data();
+    void modifierPressAloneKeepsTheListOpen();
     void detailsPanelShowsTheRecurrence_data();
     void detailsPanelShowsTheRecurrence();
     void switchingFromMonthToWeekdaysCentresTheNames();
@@ -401,6 +405,37 @@ void TestFrmAlarms::keysAct()
     QCOMPARE(openedIn, mode);
     QCOMPARE(f.alarms.count(), qint16(2));
     QVERIFY(!f.list.bБылиИзменения);
+}
+
+void TestFrmAlarms::modifierPressAloneKeepsTheListOpen_data()
+{
+    QTest::addColumn<int>("key");
+    QTest::addColumn<quint32>("symbol");
+    QTest::newRow("Shift") << int(Qt::Key_Shift) << 0xffe1u;
+    QTest::newRow("Ctrl") << int(Qt::Key_Control) << 0xffe3u;
+    QTest::newRow("Alt") << int(Qt::Key_Alt) << 0xffe9u;
+    QTest::newRow("Super") << int(Qt::Key_Super_L) << 0xffebu;
+    QTest::newRow("AltGr") << int(Qt::Key_AltGr) << 0xfe03u;
+    QTest::newRow("Caps Lock") << int(Qt::Key_CapsLock) << 0xffe5u;
+    QTest::newRow("ISO level 5 shift") << 0 << 0xfe11u;
+}
+
+void TestFrmAlarms::modifierPressAloneKeepsTheListOpen()
+{
+    QFETCH(int, key);
+    QFETCH(quint32, symbol);
+    SchedulerFixture f;
+    f.storeAlarms({kDaily, kMonday});
+    f.open();
+    // As the press reaches the list while a screen reader listens to the keys: with no modifier state.
+    QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier, 50, symbol, 0);
+    QApplication::sendEvent(f.list.lstAlarms, &press);
+    QVERIFY(f.list.isVisible());
+    // The shifted key that follows still acts.
+    QTest::keyClick(f.list.lstAlarms, Qt::Key_Down, Qt::ShiftModifier);
+    QVERIFY(f.list.isVisible());
+    QCOMPARE(f.list.lstAlarms->currentRow(), 1);
+    QVERIFY(MessageBox::takeShown().isEmpty());
 }
 
 void TestFrmAlarms::detailsPanelShowsTheRecurrence_data()

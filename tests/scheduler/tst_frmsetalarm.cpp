@@ -3,6 +3,7 @@
 #include "platform/FileSettingsStore.h"
 #include "platform/WindowOrdering.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QGroupBox>
@@ -96,6 +97,8 @@ private slots:
     void allAndClearSelectEveryLine();
     void spaceTogglesOnlyTheCurrentDay_data();
     void spaceTogglesOnlyTheCurrentDay();
+    void enterPressesOnlyTheFocusedButton_data();
+    void enterPressesOnlyTheFocusedButton();
     void previewShowsStyleIconAndUntrimmedText();
     void badTimeKeepsTheFocusAndDropsTheClick();
     void okChecksInOrder_data();
@@ -351,6 +354,60 @@ void TestFrmSetAlarm::spaceTogglesOnlyTheCurrentDay()
         QTest::keyClick(days, Qt::Key(key));
     QCOMPARE(f.selectedDays(), selected);
     QVERIFY(MessageBox::takeShown().isEmpty());
+}
+
+void TestFrmSetAlarm::enterPressesOnlyTheFocusedButton_data()
+{
+    QTest::addColumn<QString>("focus");
+    QTest::addColumn<int>("key");
+    QTest::addColumn<bool>("open");  // the editor is still open
+    QTest::addColumn<int>("events"); // events in the table afterwards
+    QTest::addColumn<int>("boxes");  // boxes shown
+    QTest::addColumn<int>("daysChosen");
+    const int enter = Qt::Key_Return;
+    QTest::newRow("OK") << "btn(0)" << enter << false << 1 << 0 << 2;
+    QTest::newRow("OK, keypad Enter") << "btn(0)" << int(Qt::Key_Enter) << false << 1 << 0 << 2;
+    QTest::newRow("Cancel") << "btn(1)" << enter << false << 0 << 0 << 2;
+    QTest::newRow("All") << "btnSelDay(0)" << enter << true << 0 << 0 << 7;
+    QTest::newRow("Clear") << "btnSelDay(1)" << enter << true << 0 << 0 << 0;
+    QTest::newRow("Look you message") << "btnRun" << enter << true << 0 << 1 << 2;
+    // Without a default button Enter elsewhere presses nothing.
+    QTest::newRow("time box") << "txtTime" << enter << true << 0 << 0 << 2;
+    QTest::newRow("recurrence") << "cmbRDay" << enter << true << 0 << 0 << 2;
+    QTest::newRow("day list") << "lstDay" << enter << true << 0 << 0 << 2;
+    QTest::newRow("style") << "cmbSW" << enter << true << 0 << 0 << 2;
+}
+
+void TestFrmSetAlarm::enterPressesOnlyTheFocusedButton()
+{
+    QFETCH(QString, focus);
+    QFETCH(int, key);
+    QFETCH(bool, open);
+    QFETCH(int, events);
+    QFETCH(int, boxes);
+    QFETCH(int, daysChosen);
+    EditorFixture f;
+    f.openEditor(QStringLiteral("Add"));
+    QVERIFY(QTest::qWaitForWindowActive(f.editor.get()));
+    f.selectDays({0, 4});
+    f.control<QPlainTextEdit>("txtShell")->setPlainText(QStringLiteral("Stand up"));
+    // Each button once had the focus, as on the way round with Tab: none of them may stay the default.
+    for (const char* name : {"btnSelDay(0)", "btnSelDay(1)", "btnRun", "btn(0)", "btn(1)"}) {
+        f.control<QPushButton>(name)->setFocus(Qt::TabFocusReason);
+        QVERIFY(!f.control<QPushButton>(name)->isDefault());
+    }
+    auto* target = f.editor->findChild<QWidget*>(focus);
+    QVERIFY(target);
+    target->setFocus(Qt::TabFocusReason);
+    QCOMPARE(QApplication::focusWidget(), target);
+    if (boxes > 0)
+        MessageBox::setNextAnswer(QMessageBox::Ok);
+    QTest::keyClick(target, Qt::Key(key));
+    QCOMPARE(f.editor->isVisible(), open);
+    QCOMPARE(int(f.alarms.count()), events);
+    QCOMPARE(MessageBox::takeShown().size(), boxes);
+    if (open)
+        QCOMPARE(f.selectedDays().size(), daysChosen);
 }
 
 void TestFrmSetAlarm::previewShowsStyleIconAndUntrimmedText()

@@ -89,6 +89,9 @@ private slots:
     void controlsHaveNames_data();
     void controlsHaveNames();
     void everyVisibleControlIsNamed();
+    void linesAndCalendarTellTheDays();
+    void recurrenceListIsLabelled();
+    void carriersAreHidden();
     void listWorksFromTheKeyboard();
     void editorWorksFromTheKeyboard();
 };
@@ -173,6 +176,64 @@ void TestSchedulerAccess::everyVisibleControlIsNamed()
          QAccessible::queryAccessibleInterface(f.control<QComboBox>("cmbSW"))->relations(QAccessible::Label))
         labels << label->object()->objectName();
     QCOMPARE(labels, QStringList{"lbbSW"});
+}
+
+void TestSchedulerAccess::linesAndCalendarTellTheDays()
+{
+    KeyboardFixture f;
+    const QString month = QStringLiteral("08:00Y2111,15 Pay the rent");
+    f.storeAlarms({kDaily, kMonday, month});
+    f.open();
+    QAccessibleInterface* list = QAccessible::queryAccessibleInterface(f.list.lstAlarms);
+    QVERIFY(list);
+    QStringList names, descriptions;
+    for (int i = 0; i < list->childCount(); ++i) {
+        names << list->child(i)->text(QAccessible::Name);
+        descriptions << list->child(i)->text(QAccessible::Description);
+    }
+    QCOMPARE(names, (QStringList{"06:15, shows a message, Wake up", "07:30, shows a message, Team meeting",
+                                 "08:00, shows a message, Pay the rent"}));
+    QCOMPARE(descriptions, (QStringList{"every day", "on Monday, Friday", "on days 1, 15 of the month"}));
+    // What the mouse user sees stays as it was.
+    QCOMPARE(f.list.lstAlarms->item(1)->text(), QStringLiteral("07:30   !  Team meeting"));
+
+    auto* calendar = f.list.findChild<QWidget*>(QStringLiteral("picDay"));
+    QVERIFY(calendar);
+    const auto calendarSays = [calendar] {
+        return QAccessible::queryAccessibleInterface(calendar)->text(QAccessible::Description);
+    };
+    f.list.lstAlarms->setCurrentRow(1);
+    QCOMPARE(calendarSays(), QStringLiteral("on Monday, Friday"));
+    f.list.lstAlarms->setCurrentRow(2);
+    QCOMPARE(calendarSays(), QStringLiteral("on days 1, 15 of the month"));
+}
+
+void TestSchedulerAccess::recurrenceListIsLabelled()
+{
+    KeyboardFixture f;
+    f.storeAlarms({kMonday});
+    f.open();
+    f.openEditor(frmAlarms::EditMode);
+    QStringList labels;
+    for (const auto& [label, relation] :
+         QAccessible::queryAccessibleInterface(f.control<QComboBox>("cmbRDay"))
+             ->relations(QAccessible::Label))
+        labels << label->text(QAccessible::Name);
+    QCOMPARE(labels, QStringList{"Recurrence:"});
+}
+
+void TestSchedulerAccess::carriersAreHidden()
+{
+    // Below the client area, never seen: not offered to a reader either.
+    KeyboardFixture f;
+    f.storeAlarms({kMonday});
+    f.open();
+    for (const char* name : {"Label1", "Label2", "Label3", "ctlRegim"}) {
+        auto* carrier = f.list.findChild<QWidget*>(QString::fromUtf8(name));
+        QVERIFY2(carrier, name);
+        QVERIFY2(carrier->isHidden(), name);
+        QVERIFY2(QAccessible::queryAccessibleInterface(carrier)->state().invisible, name);
+    }
 }
 
 void TestSchedulerAccess::listWorksFromTheKeyboard()

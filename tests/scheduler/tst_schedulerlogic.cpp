@@ -34,6 +34,10 @@ class TestSchedulerLogic : public QObject
 private slots:
     void listLineShowsTimeMarkerAndText_data();
     void listLineShowsTimeMarkerAndText();
+    void spokenLineNamesTheMarker_data();
+    void spokenLineNamesTheMarker();
+    void recurrenceInWords_data();
+    void recurrenceInWords();
     void recurrenceTextByMode_data();
     void recurrenceTextByMode();
     void monthCalendarTextHasFourColumnsOfEightLines();
@@ -90,6 +94,55 @@ void TestSchedulerLogic::listLineShowsTimeMarkerAndText()
     QFETCH(AlarmRecord, record);
     QFETCH(QString, line);
     QCOMPARE(alarmListLine(record), line);
+}
+
+void TestSchedulerLogic::spokenLineNamesTheMarker_data()
+{
+    QTest::addColumn<AlarmRecord>("record");
+    QTest::addColumn<QString>("spoken");
+    QTest::newRow("message") << makeAlarm(QTime(7, 30), true, u'0', {}, 1, 0, "Wake up")
+                             << "07:30, shows a message, Wake up";
+    QTest::newRow("note") << makeAlarm(QTime(0, 5), true, u'0', {}, 0, 0, "Pay rent")
+                          << "00:05, plays a sound file, Pay rent";
+    QTest::newRow("restart, no text")
+        << makeAlarm(QTime(23, 0), true, u'2', {15}, 2, 0, "") << "23:00, Перезагрузить компьютер";
+    QTest::newRow("shut down") << makeAlarm(QTime(23, 59), false, u'1', {1}, 3, 0, "")
+                               << "23:59, Выключить компьютер";
+}
+
+void TestSchedulerLogic::spokenLineNamesTheMarker()
+{
+    QFETCH(AlarmRecord, record);
+    QFETCH(QString, spoken);
+    QCOMPARE(spokenAlarmListLine(record), spoken);
+}
+
+void TestSchedulerLogic::recurrenceInWords_data()
+{
+    QTest::addColumn<char16_t>("mode");
+    QTest::addColumn<QList<quint8>>("days");
+    QTest::addColumn<QString>("words");
+    QTest::newRow("every day") << char16_t(u'0') << QList<quint8>{} << "every day";
+    QTest::newRow("Monday and Friday") << char16_t(u'1') << QList<quint8>{1, 5} << "on Monday, Friday";
+    QTest::newRow("weekdays out of order, twice, out of the week")
+        << char16_t(u'1') << QList<quint8>{7, 3, 7, 9} << "on Wednesday, Sunday";
+    QTest::newRow("no weekday") << char16_t(u'1') << QList<quint8>{} << "on no day of the week";
+    QTest::newRow("1st and 15th") << char16_t(u'2') << QList<quint8>{15, 1} << "on days 1, 15 of the month";
+    QTest::newRow("one month day") << char16_t(u'2') << QList<quint8>{31, 40} << "on day 31 of the month";
+    QTest::newRow("other mode") << char16_t(u'7') << QList<quint8>{1} << "";
+}
+
+void TestSchedulerLogic::recurrenceInWords()
+{
+    QFETCH(char16_t, mode);
+    QFETCH(QList<quint8>, days);
+    QFETCH(QString, words);
+    // Whatever the user's language: the window's words are English.
+    const QLocale before;
+    QLocale::setDefault(QLocale(QLocale::Russian));
+    const QString described = recurrenceDescription(makeAlarm(QTime(7, 0), true, mode, days, 1, 0, "x"));
+    QLocale::setDefault(before);
+    QCOMPARE(described, words);
 }
 
 void TestSchedulerLogic::recurrenceTextByMode_data()
