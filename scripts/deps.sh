@@ -11,7 +11,7 @@ packages=(
     pulseaudio pulseaudio-utils sox faketime
     desktop-file-utils librsvg2-bin
     dbus libglib2.0-bin xfce4-panel
-    weston xwayland xcompmgr qt6-wayland
+    weston xwayland xcompmgr qt6-wayland tint2
 )
 
 missing=()
