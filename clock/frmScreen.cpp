@@ -645,6 +645,7 @@ void frmScreen::Label5_MouseDown(Qt::MouseButton button, double x, double y)
     // Let the window manager move it, as it moves its own frames: some ignore a mapped window that
     // moves itself, and would leave the clock where it is.
     m_systemMove = SystemMove::start(this);
+    m_movedByManager = m_systemMove;
     if (m_systemMove)
         m_dragSettle->start();
 }
@@ -696,8 +697,10 @@ void frmScreen::storeDraggedPlace()
     // Stored as each drag ends, so the place survives every way the program may end afterwards: a
     // kill, a crash, the X server going away.
     const QPoint place = placeOnScreen();
-    // A window manager that moved the window without a word leaves Qt with the old place.
-    if (place != pos())
+    // A window manager that moved the window without a word leaves Qt with the old place, which it
+    // would map the window at again after "Hide" and "Show". Where the window moved itself, the place
+    // asked for may still be on its way.
+    if (m_movedByManager && place != pos())
         move(place);
     if (place == m_dragStartPos)
         return;

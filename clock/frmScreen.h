@@ -138,6 +138,8 @@ private:
     QPoint m_dragStartPos;
     // The window manager moves the window for the drag that is on; it keeps the release to itself.
     bool m_systemMove = false;
+    // The window manager moved the window in the last drag, and may not have told Qt where to.
+    bool m_movedByManager = false;
     // Runs out once the window has rested for a moment after a drag: then the drag has ended.
     QTimer* m_dragSettle = nullptr;
     // The native window whose moves, as the window system reports them, keep a drag from settling.

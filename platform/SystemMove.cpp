@@ -27,12 +27,6 @@ xcb_window_t rootOf(xcb_connection_t* connection)
 
 } // namespace
 
-bool start(QWidget* window)
-{
-    QWindow* handle = window ? window->windowHandle() : nullptr;
-    return handle && handle->isVisible() && handle->startSystemMove();
-}
-
 bool leftButtonHeld()
 {
     xcb_connection_t* connection = x11Connection();
@@ -45,6 +39,14 @@ bool leftButtonHeld()
     const bool held = (reply->mask & XCB_KEY_BUT_MASK_BUTTON_1) != 0;
     std::free(reply);
     return held;
+}
+
+bool start(QWidget* window)
+{
+    QWindow* handle = window ? window->windowHandle() : nullptr;
+    // A click already over is no drag: the window manager would take the pointer for a move after the
+    // release it waits for, and keep the pointer and the keyboard until the next click.
+    return handle && handle->isVisible() && leftButtonHeld() && handle->startSystemMove();
 }
 
 std::optional<QPoint> placeOnScreen(QWidget* window)

@@ -161,7 +161,12 @@ check "the digits come from the server's copies: the ticker's own connection bes
 stored_place_is() { [[ "$(conf_value Options Left) $(conf_value Options Top)" == "$1 $2" ]]; }
 DRAG_DX=300
 DRAG_DY=130
-DISPLAY=$OUTER_DISPLAY xdotool mousemove $((WINDOW_X + 60)) $((WINDOW_Y + 60)) mousedown 1
+# weston follows the outer server's pointer once it has entered weston's window.
+DISPLAY=$OUTER_DISPLAY xdotool mousemove 900 700
+sleep 0.2
+DISPLAY=$OUTER_DISPLAY xdotool mousemove $((WINDOW_X + 60)) $((WINDOW_Y + 60))
+sleep 0.2
+DISPLAY=$OUTER_DISPLAY xdotool mousedown 1
 for step in 1 2 3 4 5; do
     sleep 0.05
     DISPLAY=$OUTER_DISPLAY xdotool mousemove $((WINDOW_X + 60 + DRAG_DX * step / 5)) $((WINDOW_Y + 60 + DRAG_DY * step / 5))
@@ -174,8 +179,14 @@ WINDOW_X=$((WINDOW_X + DRAG_DX))
 WINDOW_Y=$((WINDOW_Y + DRAG_DY))
 check "the drag moved the window by ($DRAG_DX, $DRAG_DY) on XWayland ($(window_position "$WID"))" \
     wait_position "$WID" "$WINDOW_X $WINDOW_Y"
-check "the drag stored the place it reached ($(conf_value Options Left), $(conf_value Options Top) twips)" \
-    poll 30 stored_place_is $((WINDOW_X * 15)) $((WINDOW_Y * 15))
+# The place the window has on XWayland, never the place a drag may have asked for.
+stored_place_is_window_place() {
+    local x y
+    read -r x y <<<"$(window_position "$WID")"
+    stored_place_is $((x * 15)) $((y * 15))
+}
+check "the drag stored the place the window has ($(conf_value Options Left), $(conf_value Options Top) twips)" \
+    poll 30 stored_place_is_window_place
 # weston draws the pointer into its picture: it leaves the face.
 DISPLAY=$OUTER_DISPLAY xdotool mousemove 790 590
 sleep 0.5
