@@ -644,7 +644,8 @@ void frmScreen::Label5_MouseDown(Qt::MouseButton button, double x, double y)
     iDragY = static_cast<qint16>(Twips::roundHalfEven(y));
     // Let the window manager move it, as it moves its own frames: some ignore a mapped window that
     // moves itself, and would leave the clock where it is.
-    m_systemMove = SystemMove::start(this);
+    const QPoint pressedAt = pos() + QPointF(x / Twips::kPerPixelX, y / Twips::kPerPixelY).toPoint();
+    m_systemMove = SystemMove::start(this, pressedAt);
     m_movedByManager = m_systemMove;
     if (m_systemMove)
         m_dragSettle->start();
