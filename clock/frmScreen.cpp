@@ -644,8 +644,7 @@ void frmScreen::Label5_MouseDown(Qt::MouseButton button, double x, double y)
     iDragY = static_cast<qint16>(Twips::roundHalfEven(y));
     // Let the window manager move it, as it moves its own frames: some ignore a mapped window that
     // moves itself, and would leave the clock where it is.
-    const QPoint pressedAt = pos() + QPointF(x / Twips::kPerPixelX, y / Twips::kPerPixelY).toPoint();
-    m_systemMove = SystemMove::start(this, pressedAt);
+    m_systemMove = SystemMove::start(this);
     m_movedByManager = m_systemMove;
     if (m_systemMove)
         m_dragSettle->start();
@@ -698,9 +697,10 @@ void frmScreen::storeDraggedPlace()
     // Stored as each drag ends, so the place survives every way the program may end afterwards: a
     // kill, a crash, the X server going away.
     const QPoint place = placeOnScreen();
-    // A window manager that moved the window without a word leaves Qt with the old place, which it
-    // would map the window at again after "Hide" and "Show". Where the window moved itself, the place
-    // asked for may still be on its way.
+    // Qt does not always hear where a window manager put the window (weston's says nothing, and across
+    // screens of different density Qt may keep the old screen): told here, so that it maps, sizes and
+    // scales the window for where it is. Where the window moved itself, the place it asked for may
+    // still be on its way.
     if (m_movedByManager && place != pos())
         move(place);
     if (place == m_dragStartPos)

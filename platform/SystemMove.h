@@ -12,10 +12,10 @@ class QWidget;
 namespace SystemMove {
 
 // Hands the move of `window` to the window manager (EWMH _NET_WM_MOVERESIZE), for a left button
-// pressed on it at `pressedAt` (global, in the units of QWidget::pos()) and still held. False where the
-// button is up already, the window manager offers no such move (_NET_WM_MOVERESIZE missing from its
-// _NET_SUPPORTED) or the platform is no X11: then the window has to move itself.
-bool start(QWidget* window, const QPoint& pressedAt);
+// pressed on it and still held. False where the button is up already, the window manager offers no
+// such move (_NET_WM_MOVERESIZE missing from its _NET_SUPPORTED) or the platform has none: then the
+// window has to move itself.
+bool start(QWidget* window);
 
 // Whether the left button is still held, as the display server sees it. The window manager takes the
 // pointer for its move, so the release never reaches the window. False where this cannot be known.
