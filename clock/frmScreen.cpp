@@ -15,6 +15,7 @@
 #include "platform/PictureCopier.h"
 #include "platform/SettingsStore.h"
 #include "platform/SingleInstance.h"
+#include "platform/SystemMove.h"
 #include "platform/TimeSource.h"
 #include "platform/Twips.h"
 #include "platform/WindowOrdering.h"
@@ -72,6 +73,9 @@ constexpr double kPanelUp = -1080;
 constexpr double kPanelDownStop = 1800;
 constexpr double kPanelStep = 190;
 constexpr int kSlideStepMs = 16;
+// How long the window rests after the window manager's last move before the drag counts as over, and
+// how often the pointer's button is looked at meanwhile.
+constexpr int kDragSettleMs = 100;
 
 // The tip of the hot spot's arrow in its picture, in the layout's pixels.
 constexpr int kCursorTipX = 1;
@@ -309,6 +313,11 @@ void frmScreen::buildFace()
     Timer3->setObjectName(QStringLiteral("Timer3"));
     Timer3->setInterval(kSlideStepMs);
     connect(Timer3, &QTimer::timeout, this, &frmScreen::Timer3_Timer);
+
+    m_dragSettle = new QTimer(this);
+    m_dragSettle->setSingleShot(true);
+    m_dragSettle->setInterval(kDragSettleMs);
+    connect(m_dragSettle, &QTimer::timeout, this, &frmScreen::dragSettled);
 }
 
 void frmScreen::buildMenus()
@@ -695,14 +704,20 @@ void frmScreen::Label5_MouseDown(Qt::MouseButton button, double x, double y)
     if (button != Qt::LeftButton)
         return;
     bDragging = true;
-    m_dragStartPos = pos();
+    m_dragStartPos = placeOnScreen();
     iDragX = static_cast<qint16>(Twips::roundHalfEven(x));
     iDragY = static_cast<qint16>(Twips::roundHalfEven(y));
+    // Let the window manager move it, as it moves its own frames: some ignore a mapped window that
+    // moves itself, and would leave the clock where it is.
+    m_systemMove = SystemMove::start(this);
+    m_movedByManager = m_systemMove;
+    if (m_systemMove)
+        m_dragSettle->start();
 }
 
 void frmScreen::Label5_MouseMove(double x, double y)
 {
-    if (!bDragging)
+    if (!bDragging || m_systemMove)
         return;
     const double left = Twips::fromPixelsX(this->x()) + x - iDragX;
     const double top = Twips::fromPixelsY(this->y()) + y - iDragY;
@@ -711,13 +726,77 @@ void frmScreen::Label5_MouseMove(double x, double y)
 
 void frmScreen::Label5_MouseUp(Qt::MouseButton button, const QPoint& globalPos)
 {
-    // Stored as each drag ends, so the place survives every way the program may end afterwards: a
-    // kill, a crash, the X server going away.
-    if (bDragging && pos() != m_dragStartPos)
-        storeClockPosition(m_store, pos());
-    bDragging = false;
+    // A release still reaches the window where the window manager did not take the pointer after all.
+    if (bDragging)
+        endDrag();
     if (button == Qt::RightButton)
         mnuProga->popup(globalPos);
+}
+
+void frmScreen::endDrag()
+{
+    bDragging = false;
+    m_systemMove = false;
+    storeDraggedPlace();
+    // The window system reports the last move asked for a moment later; stored again then.
+    if (m_placeWatched)
+        m_dragSettle->start();
+}
+
+void frmScreen::dragSettled()
+{
+    // The window manager's move ends with the button's release, which it keeps to itself: the button
+    // is looked at until it is up and the window has rested.
+    if (m_systemMove && SystemMove::leftButtonHeld()) {
+        m_dragSettle->start();
+        return;
+    }
+    if (bDragging)
+        endDrag();
+    else
+        storeDraggedPlace();
+}
+
+void frmScreen::storeDraggedPlace()
+{
+    // Stored as each drag ends, so the place survives every way the program may end afterwards: a
+    // kill, a crash, the X server going away.
+    const QPoint place = placeOnScreen();
+    // Qt does not always hear where a window manager put the window (weston's says nothing, and across
+    // screens of different density Qt may keep the old screen): told here, so that it maps, sizes and
+    // scales the window for where it is. Where the window moved itself, the place it asked for may
+    // still be on its way.
+    if (m_movedByManager && place != pos())
+        move(place);
+    if (place == m_dragStartPos)
+        return;
+    storeClockPosition(m_store, place);
+    m_dragStartPos = place;
+}
+
+QPoint frmScreen::placeOnScreen() const
+{
+    // Asked of the display server: Qt's own idea is the place last asked for until the window manager
+    // says otherwise, and some move the window without a word.
+    return SystemMove::placeOnScreen(const_cast<frmScreen*>(this)).value_or(pos());
+}
+
+void frmScreen::watchPlaceOnScreen()
+{
+    QWindow* window = windowHandle();
+    if (!window || window == m_placeWatched)
+        return;
+    m_placeWatched = window;
+    // Emitted for what the window system reports, not for a move the window asks for.
+    connect(window, &QWindow::xChanged, this, &frmScreen::placeReported);
+    connect(window, &QWindow::yChanged, this, &frmScreen::placeReported);
+}
+
+void frmScreen::placeReported()
+{
+    // Still moving: the drag is over only once the window rests.
+    if (m_dragSettle->isActive())
+        m_dragSettle->start();
 }
 
 void frmScreen::mnuHide_Click()
@@ -846,6 +925,7 @@ void frmScreen::showEvent(QShowEvent* event)
     // manager drops these states whenever the window is hidden.
     WindowOrdering::keepOutOfTaskbar(this);
     QWidget::showEvent(event);
+    watchPlaceOnScreen();
 }
 
 void frmScreen::hideEvent(QHideEvent* event)
@@ -864,7 +944,7 @@ void frmScreen::closeEvent(QCloseEvent* event)
 
 void frmScreen::Form_QueryUnload()
 {
-    storeClockPosition(m_store, pos());
+    storeClockPosition(m_store, placeOnScreen());
 }
 
 void frmScreen::mnuExit_Click()
@@ -891,7 +971,7 @@ void frmScreen::exitProgram()
         return;
     }
     m_ended = true;
-    storeClockPosition(m_store, pos());
+    storeClockPosition(m_store, placeOnScreen());
     saveSchedulerChanges();
     if (m_frmAlarms)
         m_frmAlarms->endWithProgram();

@@ -7,6 +7,7 @@
 #include <QCursor>
 #include <QImage>
 #include <QPixmap>
+#include <QPointer>
 #include <QWidget>
 
 #include <array>
@@ -22,6 +23,7 @@ class QFrame;
 class QLabel;
 class QMenu;
 class QTimer;
+class QWindow;
 class SettingsStore;
 class SingleInstance;
 class TimeSource;
@@ -138,7 +140,16 @@ private:
     bool bDragging = false;
     qint16 iDragX = 0; // twips within the drag surface
     qint16 iDragY = 0;
-    QPoint m_dragStartPos; // the window's place when the drag began
+    // Where the window was when the drag began, then where the drag last stored it.
+    QPoint m_dragStartPos;
+    // The window manager moves the window for the drag that is on; it keeps the release to itself.
+    bool m_systemMove = false;
+    // The window manager moved the window in the last drag, and may not have told Qt where to.
+    bool m_movedByManager = false;
+    // Runs out once the window has rested for a moment after a drag: then the drag has ended.
+    QTimer* m_dragSettle = nullptr;
+    // The native window whose moves, as the window system reports them, keep a drag from settling.
+    QPointer<QWindow> m_placeWatched;
 
     QMenu* mnuProg = nullptr;
     QAction* mnushow = nullptr;
@@ -171,6 +182,12 @@ private:
     // Tab reaches the panel's controls only while it is down, in view.
     void offerPanelToKeyboard(bool down);
     void Form_QueryUnload();
+    QPoint placeOnScreen() const;
+    void watchPlaceOnScreen();
+    void placeReported();
+    void endDrag();
+    void dragSettled();
+    void storeDraggedPlace();
     void exitProgram();
     void offerHideOnlyWithTray();
     void openScheduler();

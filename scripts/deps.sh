@@ -23,7 +23,7 @@ test_packages=(
     pulseaudio pulseaudio-utils sox faketime
     dbus libglib2.0-bin xfce4-panel
     at-spi2-core libatk-adaptor python3-pyatspi gir1.2-atspi-2.0 orca
-    weston xwayland xcompmgr qt6-wayland
+    weston xwayland xcompmgr qt6-wayland tint2
     desktop-file-utils librsvg2-bin appstream lintian man-db
     procps iproute2
 )

@@ -19,6 +19,8 @@ drag_clock() {
     wait_position "$WID" "$((x0 + dx)) $((y0 + dy))" && echo "$((x0 + dx)) $((y0 + dy))"
 }
 
+stored_place_is() { [[ "$(conf_value Options Left) $(conf_value Options Top)" == "$1 $2" ]]; }
+
 dx=30
 for signal in TERM HUP INT KILL; do
     # A shell starts background jobs with SIGINT ignored, and an ignored signal stays ignored.
@@ -29,6 +31,9 @@ for signal in TERM HUP INT KILL; do
     place=$(drag_clock "$dx" 20) || place=""
     check "dragged by ($dx, 20) before SIG$signal" test -n "$place"
     read -r px py <<<"$place"
+    # The window manager moves the window and keeps the release to itself: the drag ends, and stores
+    # the place, once the clock sees the button up and the window at rest.
+    check "the drag stored its place before SIG$signal" poll 30 stored_place_is $((${px:-0} * 15)) $((${py:-0} * 15))
     kill -s "$signal" "$CLOCK_PID"
     check "SIG$signal ends the clock" wait_exit "$CLOCK_PID" 50
     status=0

@@ -124,13 +124,17 @@ not_desktop=$(convert "$shot" "$RIG_DIR/holes.png" -fx "v.r < 0.5 ? 0 : (
         (hi - lo < $SHADOW_SPREAD && lo > $SHADOW_DARKEST && hi < 1.03) ? 0 : 1)" \
     -format '%[fx:int(mean*w*h+0.5)]' info:)
 check "everywhere outside the outline the desktop shows ($not_desktop pixels do not)" test "$not_desktop" -eq 0
-# Inside, off the edge (which blends with the shadow), the face.
-convert "$SOURCE_DIR/resources/face.png" "$RIG_DIR/expected.png"
-for image in "$shot" "$RIG_DIR/expected.png"; do
-    without_edge "$image"
-    convert "$image" "$RIG_DIR/holes.png" -fx 'v.r > 0.5 ? channel(1, 0, 1, 1, 1) : u' "$image"
-done
-differing=$(differing_pixels "$shot" "$RIG_DIR/expected.png")
+# Inside, off the edge (which blends with the shadow), the face: how many pixels of the window's picture
+# $1 differ from it.
+face_differences() {
+    convert "$SOURCE_DIR/resources/face.png" "$RIG_DIR/expected.png"
+    for image in "$1" "$RIG_DIR/expected.png"; do
+        without_edge "$image"
+        convert "$image" "$RIG_DIR/holes.png" -fx 'v.r > 0.5 ? channel(1, 0, 1, 1, 1) : u' "$image"
+    done
+    differing_pixels "$1" "$RIG_DIR/expected.png"
+}
+differing=$(face_differences "$shot")
 check "inside the outline the face ($differing pixels differ)" test "$differing" -le 20
 
 # The seconds: each box shows one whole digit picture, opaque, and the time moves on.
@@ -149,6 +153,50 @@ XWAYLAND_PID=$(pgrep -x -P "$WESTON_PID" Xwayland || true)
 connections=$(x_connections "$CLOCK_PID" "$XWAYLAND_PID")
 check "the digits come from the server's copies: the ticker's own connection beside the toolkit's ($connections)" \
     test "$connections" -eq 2
+
+# A drag by the face, as a person's mouse makes it: through weston, whose window manager ignores a
+# mapped window that moves itself and moves it on request. The place stored is where the window went.
+# Made before any click through XWayland's own test input, after which weston passed on no more of the
+# outer server's presses to XWayland.
+stored_place_is() { [[ "$(conf_value Options Left) $(conf_value Options Top)" == "$1 $2" ]]; }
+DRAG_DX=300
+DRAG_DY=130
+# weston follows the outer server's pointer once it has entered weston's window.
+DISPLAY=$OUTER_DISPLAY xdotool mousemove 900 700
+sleep 0.2
+DISPLAY=$OUTER_DISPLAY xdotool mousemove $((WINDOW_X + 60)) $((WINDOW_Y + 60))
+sleep 0.2
+DISPLAY=$OUTER_DISPLAY xdotool mousedown 1
+for step in 1 2 3 4 5; do
+    sleep 0.05
+    DISPLAY=$OUTER_DISPLAY xdotool mousemove $((WINDOW_X + 60 + DRAG_DX * step / 5)) $((WINDOW_Y + 60 + DRAG_DY * step / 5))
+done
+sleep 0.2
+DISPLAY=$OUTER_DISPLAY xdotool mouseup 1
+OLD_X=$WINDOW_X
+OLD_Y=$WINDOW_Y
+WINDOW_X=$((WINDOW_X + DRAG_DX))
+WINDOW_Y=$((WINDOW_Y + DRAG_DY))
+check "the drag moved the window by ($DRAG_DX, $DRAG_DY) on XWayland ($(window_position "$WID"))" \
+    wait_position "$WID" "$WINDOW_X $WINDOW_Y"
+# The place the window has on XWayland, never the place a drag may have asked for.
+stored_place_is_window_place() {
+    local x y
+    read -r x y <<<"$(window_position "$WID")"
+    stored_place_is $((x * 15)) $((y * 15))
+}
+check "the drag stored the place the window has ($(conf_value Options Left), $(conf_value Options Top) twips)" \
+    poll 30 stored_place_is_window_place
+# weston draws the pointer into its picture: it leaves the face.
+DISPLAY=$OUTER_DISPLAY xdotool mousemove 790 590
+sleep 0.5
+shot_clock "$shot"
+[[ -z "${KEEP_SHOTS:-}" ]] || cp "$shot" "$KEEP_SHOTS/weston-dragged.png"
+differing=$(face_differences "$shot")
+check "where it was dragged weston shows the face ($differing pixels differ)" test "$differing" -le 20
+DISPLAY=$OUTER_DISPLAY import -window root "$RIG_DIR/screen.png"
+left_behind=$(pixel_colour "$RIG_DIR/screen.png" $((OLD_X + 150)) $((OLD_Y + 120)))
+check "where it was the desktop shows ($left_behind)" desktop_or_shadow "$left_behind"
 
 # The X shape still takes the mouse: a right click in a corner outside the outline opens no face menu,
 # one on the face does.
