@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "clock/frmScreen.h"
 #include "platform/ApplicationId.h"
 #include "platform/CommandLine.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Times the alarm store on large tables: LoadAlarms (parse, check and sort) for 100, 1,000 and 32,767
 // stored events, the sort on its own and after the editor appends an event, and one due pass over
 // 1,000 and 32,767 events. Prints the median of several runs of each.

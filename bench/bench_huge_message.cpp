@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // What a huge message costs, on the offscreen platform: building and showing its announcement box, and
 // opening the list window with it among ten events, for messages of 30 characters (the baseline), of
 // as many characters as a box shows, of 1 MB and of 10 MB (as a hand-edited file may hold). Each is the

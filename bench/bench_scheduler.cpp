@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Times the list window on large tables, on the offscreen platform:
 //  - opening it (Form_Load and show, until the list is filled and the window and the details of the
 //    first line are drawn) with 1,000, 10,000 and 32,767 stored events, against LoadAlarms alone and

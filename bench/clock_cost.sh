@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # What the running clock costs, next to classic X clocks and to bare Qt windows on the same private X
 # server, as ratios from one run.
 #

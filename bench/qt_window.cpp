@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Baselines for bench/clock_cost.sh: what a Qt Widgets window costs before it does anything.
 //   qt_window          an empty 300 x 261 window
 //   qt_window tick     the same, woken by a precise timer just after every wall-clock second, drawing

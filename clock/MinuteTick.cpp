@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "clock/MinuteTick.h"
 
 MinuteTick::Step MinuteTick::check(const QTime& now)

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
 // The program's application id, in reverse-DNS form: its name on the session bus, and the name the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // quorvinet-chime RATE CHANNELS BITS: plays the raw PCM samples on standard input through the user's
 // sound server and ends when they have been played. The clock starts it for each chime, so the sound
 // server's client libraries, connection and threads exist only while a chime sounds (the libraries

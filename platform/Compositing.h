@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
 // Whether a compositor draws the desktop, so that a window with an alpha channel shows the desktop

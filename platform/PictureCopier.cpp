@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "platform/PictureCopier.h"
 
 #include "platform/DevicePixels.h"

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Named checks for the test scripts: `check WHAT COMMAND...` prints ok or FAIL for each, and `finish`
 # ends the script with a failure status when any failed. Sourced.
 FAILURES=0

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # A private desktop for the clock: sourced by the desktop tests and by run.sh.
 # It starts an X server (with the SHAPE extension), a window manager, optionally a tray host and a
 # PulseAudio server with a null sink, remembers the PID of each, and stops exactly those.

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Installs what is missing, builds the clock (only the program: the tests and benchmarks are built by
 # scripts/test.sh), and starts it.
 set -euo pipefail

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Installs what is missing, checks the formatting, builds, and runs every test through ctest: once on
 # the normal build (logic, windows and the real program on a private desktop), once more with
 # AddressSanitizer, UndefinedBehaviorSanitizer and LeakSanitizer (the same, but for the packaging).

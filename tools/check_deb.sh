@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Builds the Debian package, checks it with lintian, installs it with apt-get as a user would, checks
 # what it put in place, removes it again and checks that nothing of it is left. Changes the system's
 # packages, so it needs root (or sudo) and leaves alone a quorvinet package that was installed before it

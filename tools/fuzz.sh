@@ -1,4 +1,5 @@
 #!/bin/sh
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Builds the libFuzzer target for the stored form (the settings file as the file reader sees it, and an
 # event's value) with AddressSanitizer, UndefinedBehaviorSanitizer and LeakSanitizer, and runs it for a
 # bounded time. Not part of scripts/test.sh: a real run takes minutes.

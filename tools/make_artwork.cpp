@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Draws the clock's pictures and synthesises its alert chime, so that every byte in resources/ is our own
 // and can be made again: make_artwork <output directory>.
 //

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Opens the events list and the editor of the real program on a private X server and saves a picture
 # of each. Usage: tools/scheduler_screenshots.sh OUTDIR   (writes events-list.png, event-editor.png)
 set -euo pipefail

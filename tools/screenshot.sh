@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Runs the clock for a few seconds on a private X server with a window manager and saves a picture of
 # it on a plain desktop. Usage: tools/screenshot.sh OUT.png [FAKETIME [panel]]
 #   FAKETIME e.g. '@2026-12-14 10:08:42' (empty for the real time); "panel" lowers the on-top panel first.

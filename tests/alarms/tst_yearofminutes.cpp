@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "FakeTimeSource.h"
 #include "alarms/DuePass.h"
 #include "alarms/ModuleAlarms.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "ClockFixture.h"
 #include "clock/frmScreen.h"
 #include "platform/MessageBox.h"

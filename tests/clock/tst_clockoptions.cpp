@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "clock/ClockOptions.h"
 #include "platform/MemorySettingsStore.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The clock window on a screen of twice the layout's density.
 #include "ClockFixture.h"
 #include "clock/PictureBox.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The clock window taken from a screen of the layout's density to one of twice it, and back.
 #include "ClockFixture.h"
 #include "clock/PictureBox.h"

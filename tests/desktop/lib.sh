@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Shared by the desktop tests: the rig plus small checks that print what failed.
 # Each test script is run as: bash SCRIPT QUORVINET X11PROBE SOURCE_DIR
 set -euo pipefail

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A display that lets one client through and then goes away for everyone else, as a session ending
 // while a program starts does: the first connection on LISTEN_PATH is relayed to the X server at
 // SERVER_PATH, every later one is closed at once, or with --deaf kept open but no longer read, so that

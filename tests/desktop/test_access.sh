@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # The keyboard road with a screen reader listening: the real program on a desktop with the accessibility
 # bus, a StatusNotifierItem tray host and a key listener registered on the bus as a screen reader
 # registers one (every key passes through it before the program gets it). Only keys drive the program

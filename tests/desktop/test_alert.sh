@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # A stored event falls due while the real program runs: the box with the designed caption appears
 # above the desktop and the chime reaches the audio server; without an audio server the box still
 # appears at once. The sound libraries are loaded only for the chime and let go again afterwards, and

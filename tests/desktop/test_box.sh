@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # An announcement box open on a real desktop does not freeze the clock: the clock still drags, its face
 # menu and its tray menu open and their items work, and "Exit" ends the program with the box.
 source "$(dirname "$0")/lib.sh"

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # The clock under a compositing X window manager (openbox with xcompmgr), and a compositor that stops or
 # starts while the clock runs. The visual is chosen once at start; the X shape always stays, so the
 # outline is right in every case: with a compositor from the start the edge is smoothed by the mask's

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # The digits of the real program on a real X server: each box shows exactly one digit picture, the
 # time moves on across an hour, and digits that changed while the row was covered show right as soon as
 # it is uncovered (where the server copies the digits, the toolkit's own image of them is out of date).

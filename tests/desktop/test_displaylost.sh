@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # The display answers the program's own check and then takes no more clients, as when a session ends
 # while the program starts: the program says so in a line naming the display and ends with status 1,
 # not with an abort, a core dump and a hint to reinstall, nor killed by a broken pipe without a word.

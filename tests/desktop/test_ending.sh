@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # The place the clock was dragged to survives every way the program ends: a request to end (SIGTERM,
 # SIGHUP, SIGINT) ends it cleanly, and even SIGKILL, which nothing can catch, finds the place stored.
 source "$(dirname "$0")/lib.sh"

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # The program ends promptly on every desktop: from SIGTERM, and from "Exit" in the face menu, to the
 # process's end within a second (it takes some tens of milliseconds; a second leaves room for a busy
 # machine and still catches a program that lingers), and the end is the usual one: status 0, the place

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Where the focus goes when a window of the clock closes, on a real X server with openbox: back to the
 # window that had it before (the clock, or the events list under a box or the editor), never to no
 # window at all. Read from the X server and the window manager: the input focus and _NET_ACTIVE_WINDOW.

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # The clock on a screen of twice the layout's density, as the real program shows it on a real X server:
 # once with Qt's scale factor, once with a screen whose Xft.dpi is 192, and dragged between two monitors
 # of which one is twice as dense as the other. The window has the layout's size and outline in twice the

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # The face menu from the keyboard on a real X server: the clock takes the focus from the window
 # manager or from a click on its face, and the Menu key or Shift+F10 then opens the face menu on the
 # face, with its default item ready for Enter. On a Russian layout the events list's letter keys still

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # The modal events list minimised on openbox, which draws a minimise button on it whatever its hints
 # ask and takes the clock, its owner, along when it is pressed: with no taskbar nothing would bring
 # them back. Both come back at once, by the window manager's own request and by its button.

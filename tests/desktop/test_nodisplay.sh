@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Started where there is no display to show on, the program says which display it could not open, in
 # one line, and ends with a plain failure status rather than an abort.
 #   bash test_nodisplay.sh QUORVINET

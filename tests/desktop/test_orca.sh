@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # The events list under the Orca screen reader, which listens to every key on the accessibility bus:
 # Shift, Ctrl or Alt going down alone keeps the list open, so that Shift+Tab and the Alt+letter keys
 # reach it. (Without a reader Qt reports those presses with their own modifier; under Orca it reports

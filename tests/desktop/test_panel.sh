@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # The slide-out panel as it shows on a real X server: lowered, it is the navy panel with the white
 # "OnTop" and the two green labels, not stripes of its edges; raised again, the face is whole.
 source "$(dirname "$0")/lib.sh"

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # The real program on a desktop that is missing things or loses them while it runs: no window manager,
 # no tray host and no audio server at all; the audio server and the window manager going away; the X
 # server going away with an event's box open. It keeps its events, shows what it can, and ends with a

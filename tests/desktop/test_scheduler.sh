@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # The road of one event with the real program: "Sheduler" from the tray menu opens the events list,
 # "Add" opens the editor, an event at 07:30 on Monday and Friday is entered with keys and clicks, and
 # closing the list stores it in the settings file. Started again on a Monday at 07:29:57 the clock

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # A second start is the keyboard's way to the clock: started while the clock runs, the program brings
 # the running clock forward (shown if hidden, raised, given the focus) and ends at once with status 0;
 # with --scheduler it also opens the running clock's events list, and without a running clock it starts

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # The real program with settings it cannot use as it would like: a read-only settings directory, instance
 # locks that no running copy holds, a FIFO or a directory where the file should be, a file where the
 # directory should be, a directory where the settings lock should be. The clock shows in every case,

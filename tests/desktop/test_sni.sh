@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # The tray menu on a StatusNotifierItem host (xfce4-panel's notification area on a private session
 # bus): the clock exports its menu over D-Bus, the host can read "Show", "Sheduler" and "Exit" from it,
 # "Show" is greyed while the clock is shown, and choosing it brings a hidden clock back.

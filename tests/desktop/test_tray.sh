@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # The notification-area icon and the two menus on a real X server with a tray host: the icon is
 # embedded, the right button on it opens the tray menu, "Hide" and "Show" unmap and map the window, a
 # drag moves it and "Exit" stores where it went and takes the icon away. Without a tray host "Hide" is

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # The real program, run by an ordinary user, where the events list cannot save: closing the list says so
 # once, and afterwards every request to end (SIGTERM, SIGHUP, SIGINT, two signals at once, "Exit") ends
 # the program within two seconds, shows no further box, says on standard error what was not saved, and

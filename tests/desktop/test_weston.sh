@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # The clock on a Wayland desktop, through XWayland: weston runs nested in a private X server through its
 # X11 backend and starts XWayland, the clock runs on that, and the picture weston shows is taken from the
 # outer server. weston draws every X window's whole rectangle whatever its X shape says: outside the

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # The clock window on a real X server: size, place, outline, stacking, taskbar, single instance,
 # position stored on a close request.
 source "$(dirname "$0")/lib.sh"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Small questions to the X server that the command-line tools cannot ask.
 //   x11probe selection-owner NAME        prints the owner window of selection NAME; fails when none
 //   x11probe watch-damage WINDOW SECONDS  for SECONDS, prints one line per drawing into WINDOW or any of

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # What `cmake --install` puts in place, as a desktop finds it: the program, the launcher, the autostart
 # entry, the icon at every theme size plus the scalable one, the software centres' metainfo, the manual
 # page and the licence terms, and nothing else; each of them valid.

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # scripts/deps.sh installs what building and running the clock needs, and with --tests also what the
 # tests use. Run on a copy with dpkg-query reporting nothing installed and apt-get and sudo replaced by
 # recorders, so that it asks for every package of each list.

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # scripts/run.sh builds the program and nothing else before starting it, and installs only what that
 # needs: the tests and benchmarks, and their tools, are test.sh's business. Run on a copy of the scripts
 # with deps.sh, cmake and the program replaced by recorders.

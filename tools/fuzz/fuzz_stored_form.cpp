@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // libFuzzer target for the stored form: the settings file's text and the value of an event. Built and
 // run by tools/fuzz.sh.
 #include "alarms/StoredAlarm.h"
