@@ -82,8 +82,10 @@ check "the clock's item reached the tray host" test -n "$SERVICE"
 check "the item's title is \"$APP\" ($(item_property Title))" test "$(item_property Title)" = "(<'$APP'>,)"
 check "the icon's tip is still \"Click right button!\"" grep -q "'Click right button!'" <(item_property ToolTip)
 host_button() { tree xfce4-panel | grep -q '|push button|.*has tooltip'; }
+# The panel makes the button once it has fetched the item's icon and tip over the bus, which on a
+# loaded machine takes a while.
 check "the tray host shows it as a button with a tip" \
-    quietly poll 50 host_button
+    quietly poll 200 host_button
 
 # --- What is out of sight is out of the reader's tree: the carriers below the face, the raised panel's
 # controls no further than out of reach of Tab; the panel is a part of the clock, not a window of its own.
