@@ -94,6 +94,16 @@ find_clock_window() {
 }
 clock_window() { poll 100 find_clock_window; }
 
+# A viewable window of the clock titled exactly $1, and the same waited for up to ten seconds.
+find_titled() {
+    local id
+    for id in $(xdotool search --all --pid "$CLOCK_PID" --name "^$1\$" 2>/dev/null); do
+        xwininfo -id "$id" 2>/dev/null | grep -q IsViewable && { echo "$id"; return 0; }
+    done
+    return 1
+}
+titled() { poll 100 find_titled "$1"; }
+
 # Absolute position "X Y" of window $1.
 window_position() {
     xwininfo -id "$1" | awk '/Absolute upper-left X/ {x = $NF} /Absolute upper-left Y/ {y = $NF} END {print x, y}'

@@ -22,14 +22,6 @@ focus_on() {
 }
 wait_focus_on() { poll 30 focus_on "$1" >/dev/null; }
 
-find_titled() {
-    local id
-    for id in $(xdotool search --all --pid "$CLOCK_PID" --name "^$1\$" 2>/dev/null); do
-        xwininfo -id "$id" 2>/dev/null | grep -q IsViewable && { echo "$id"; return 0; }
-    done
-    return 1
-}
-titled() { poll 50 find_titled "$1"; }
 quietly() { "$@" >/dev/null; }
 gone() { ! find_titled "$1" >/dev/null; }
 closes() { poll 30 gone "$1" >/dev/null; }

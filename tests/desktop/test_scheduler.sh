@@ -29,15 +29,6 @@ find_tray_icon() {
     return 1
 }
 
-# A viewable window of the clock titled exactly $1.
-find_titled() {
-    local id
-    for id in $(xdotool search --all --pid "$CLOCK_PID" --name "^$1\$" 2>/dev/null); do
-        xwininfo -id "$id" 2>/dev/null | grep -q IsViewable && { echo "$id"; return 0; }
-    done
-    return 1
-}
-titled() { poll 100 find_titled "$1"; }
 shown() { find_titled "$1" >/dev/null; }
 gone() { ! shown "$1"; }
 closes() { poll 30 gone "$1" >/dev/null; }

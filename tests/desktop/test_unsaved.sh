@@ -28,8 +28,6 @@ titled_windows() {
     done
     return 0
 }
-find_titled() { titled_windows "$1" | head -n1 | grep .; }
-titled() { poll 100 find_titled "$1"; }
 warning_count() { titled_windows 'Warning!' | wc -l; }
 no_warning() { test "$(warning_count)" -eq 0; }
 
