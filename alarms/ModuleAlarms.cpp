@@ -4,8 +4,8 @@
 #include "alarms/LastDone.h"
 #include "alarms/SortAlarms.h"
 #include "alarms/StoredAlarm.h"
-#include "platform/SettingsStore.h"
-#include "platform/TimeSource.h"
+#include "platform/settings/SettingsStore.h"
+#include "platform/time/TimeSource.h"
 
 #include <QLocale>
 

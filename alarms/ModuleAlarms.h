@@ -3,7 +3,7 @@
 
 #include "alarms/AlarmTable.h"
 #include "alarms/DuePass.h"
-#include "platform/SettingsStore.h"
+#include "platform/settings/SettingsStore.h"
 
 #include <QList>
 #include <QString>

@@ -1,14 +1,14 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "clock/frmScreen.h"
-#include "platform/ApplicationId.h"
-#include "platform/CommandLine.h"
-#include "platform/DisplayCheck.h"
-#include "platform/FileSettingsStore.h"
-#include "platform/InstanceChannel.h"
-#include "platform/MessageBox.h"
-#include "platform/SingleInstance.h"
-#include "platform/TerminationSignals.h"
-#include "platform/TimeSource.h"
+#include "platform/process/ApplicationId.h"
+#include "platform/process/CommandLine.h"
+#include "platform/process/InstanceChannel.h"
+#include "platform/process/SingleInstance.h"
+#include "platform/process/TerminationSignals.h"
+#include "platform/settings/FileSettingsStore.h"
+#include "platform/time/TimeSource.h"
+#include "platform/widgets/MessageBox.h"
+#include "platform/x11/DisplayCheck.h"
 
 #include <QApplication>
 #include <QTimer>

@@ -3,12 +3,12 @@
 // stored events, the sort on its own and after the editor appends an event, and one due pass over
 // 1,000 and 32,767 events. Prints the median of several runs of each.
 //   bench_alarms [runs]      (default 7; the due pass runs 25 times as many)
+#include "MemorySettingsStore.h"
 #include "alarms/DuePass.h"
 #include "alarms/ModuleAlarms.h"
 #include "alarms/SortAlarms.h"
 #include "alarms/StoredAlarm.h"
-#include "platform/MemorySettingsStore.h"
-#include "platform/TimeSource.h"
+#include "platform/time/TimeSource.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>

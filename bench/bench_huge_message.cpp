@@ -5,11 +5,11 @@
 // median of a few runs, printed with its ratio to the baseline of the same run; the figures inform, nothing
 // is judged.
 //   bench_huge_message [runs]     (default 5)
+#include "MemorySettingsStore.h"
 #include "alarms/ModuleAlarms.h"
 #include "alarms/StoredAlarm.h"
-#include "platform/MemorySettingsStore.h"
-#include "platform/MessageBox.h"
-#include "platform/TimeSource.h"
+#include "platform/time/TimeSource.h"
+#include "platform/widgets/MessageBox.h"
 #include "scheduler/frmAlarms.h"
 
 #include <QApplication>

@@ -10,10 +10,10 @@
 // (worked out here by a plain exchange sort of its own) and that the new line is the current one; a
 // wrong order exits with status 1. The timings only inform.
 //   bench_scheduler [runs] [sizes...]     (default 5 runs; sizes replace 1000 10000 32766/32767)
+#include "MemorySettingsStore.h"
 #include "alarms/ModuleAlarms.h"
 #include "alarms/StoredAlarm.h"
-#include "platform/MemorySettingsStore.h"
-#include "platform/TimeSource.h"
+#include "platform/time/TimeSource.h"
 #include "scheduler/AlarmListLine.h"
 #include "scheduler/frmAlarms.h"
 #include "scheduler/frmSetAlarm.h"

@@ -2,9 +2,9 @@
 #include "clock/Announcer.h"
 
 #include "alarms/AlarmCodes.h"
-#include "platform/AlertSound.h"
-#include "platform/FocusReturn.h"
-#include "platform/MessageBox.h"
+#include "platform/sound/AlertSound.h"
+#include "platform/widgets/FocusReturn.h"
+#include "platform/widgets/MessageBox.h"
 
 #include <QWidget>
 

@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "clock/ClockOptions.h"
 
-#include "platform/SettingsStore.h"
-#include "platform/Twips.h"
+#include "platform/screen/Twips.h"
+#include "platform/settings/SettingsStore.h"
 
 #include <algorithm>
 #include <cmath>

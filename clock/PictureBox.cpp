@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "clock/PictureBox.h"
 
-#include "platform/DevicePixels.h"
-#include "platform/PictureCopier.h"
+#include "platform/screen/DevicePixels.h"
+#include "platform/x11/PictureCopier.h"
 
 #include <QMouseEvent>
 #include <QPainter>

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
-#include "platform/MessageIcon.h"
+#include "platform/widgets/MessageIcon.h"
 
 #include <QDialog>
 

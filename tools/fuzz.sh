@@ -8,7 +8,7 @@
 # corpus it grows there is reused by the next run.
 # Needs clang-14 and its runtime libraries (Debian: clang-14, libclang-rt-14-dev) and qt6-base-dev.
 # Inputs that made it fail land in $FUZZ_OUT/artifacts and the script ends non-zero; add them to
-# tests/alarms/tst_storedalarm.cpp or tests/platform/tst_settingstext.cpp.
+# tests/alarms/tst_storedalarm.cpp or tests/platform/settings/tst_settingstext.cpp.
 set -eu
 
 top=$(cd "$(dirname "$0")/.." && pwd)
@@ -21,7 +21,7 @@ clang++-14 -std=c++20 -g -O1 -fPIC \
     -fsanitize=fuzzer,address,undefined -fno-sanitize-recover=undefined -fno-omit-frame-pointer \
     -I"$top" $(pkg-config --cflags Qt6Core) \
     "$top/tools/fuzz/fuzz_stored_form.cpp" "$top/alarms/StoredAlarm.cpp" "$top/alarms/LastDone.cpp" \
-    "$top/platform/SettingsText.cpp" \
+    "$top/platform/settings/SettingsText.cpp" \
     $(pkg-config --libs Qt6Core) -o "$out/fuzz_stored_form"
 
 # One slow input (a second) or a runaway allocation counts as a finding, like a crash.

@@ -1,9 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "AlarmTestSupport.h"
 #include "FakeTimeSource.h"
+#include "MemorySettingsStore.h"
 #include "alarms/DuePass.h"
 #include "alarms/ModuleAlarms.h"
-#include "platform/MemorySettingsStore.h"
 
 #include <QTest>
 

@@ -1,10 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "AlarmTestSupport.h"
 #include "FakeTimeSource.h"
+#include "MemorySettingsStore.h"
 #include "alarms/ModuleAlarms.h"
 #include "alarms/SortAlarms.h"
 #include "alarms/StoredAlarm.h"
-#include "platform/MemorySettingsStore.h"
 
 #include <QRandomGenerator>
 #include <QTest>

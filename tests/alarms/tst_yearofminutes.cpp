@@ -1,9 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "FakeTimeSource.h"
+#include "MemorySettingsStore.h"
 #include "alarms/DuePass.h"
 #include "alarms/ModuleAlarms.h"
 #include "clock/MinuteTick.h"
-#include "platform/MemorySettingsStore.h"
 
 #include <QMap>
 #include <QTest>

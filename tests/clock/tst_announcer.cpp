@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "clock/Announcer.h"
-#include "platform/AlertSound.h"
-#include "platform/MessageBox.h"
+#include "platform/sound/AlertSound.h"
+#include "platform/widgets/MessageBox.h"
 
 #include <QTest>
 #include <QWidget>

@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
+#include "MemorySettingsStore.h"
 #include "clock/ClockOptions.h"
-#include "platform/MemorySettingsStore.h"
 
 #include <QTest>
 

@@ -1,15 +1,15 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "FakeTimeSource.h"
+#include "MemorySettingsStore.h"
 #include "WidgetTest.h"
 #include "clock/PictureBox.h"
 #include "clock/RegionFromPicture.h"
 #include "clock/frmScreen.h"
-#include "platform/AlertSound.h"
-#include "platform/MemorySettingsStore.h"
-#include "platform/MessageBox.h"
-#include "platform/SingleInstance.h"
-#include "platform/Twips.h"
-#include "platform/WindowOrdering.h"
+#include "platform/process/SingleInstance.h"
+#include "platform/screen/Twips.h"
+#include "platform/sound/AlertSound.h"
+#include "platform/widgets/MessageBox.h"
+#include "platform/x11/WindowOrdering.h"
 #include "scheduler/frmAlarms.h"
 
 #include <QAction>

@@ -4,7 +4,7 @@
 #include "clock/PictureBox.h"
 #include "clock/RegionFromPicture.h"
 #include "clock/frmScreen.h"
-#include "platform/PictureCopier.h"
+#include "platform/x11/PictureCopier.h"
 
 #include <QApplication>
 #include <QTest>

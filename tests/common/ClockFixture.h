@@ -2,10 +2,10 @@
 #pragma once
 
 #include "FakeTimeSource.h"
+#include "MemorySettingsStore.h"
 #include "clock/frmScreen.h"
-#include "platform/AlertSound.h"
-#include "platform/MemorySettingsStore.h"
-#include "platform/SingleInstance.h"
+#include "platform/process/SingleInstance.h"
+#include "platform/sound/AlertSound.h"
 
 #include <QTemporaryDir>
 

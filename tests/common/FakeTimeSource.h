@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
-#include "platform/TimeSource.h"
+#include "platform/time/TimeSource.h"
 
 // A clock that stands still until a test moves it.
 class FakeTimeSource : public TimeSource

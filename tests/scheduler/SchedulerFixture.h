@@ -2,10 +2,10 @@
 #pragma once
 
 #include "FakeTimeSource.h"
+#include "MemorySettingsStore.h"
 #include "WidgetTest.h"
 #include "alarms/ModuleAlarms.h"
-#include "platform/MemorySettingsStore.h"
-#include "platform/MessageBox.h"
+#include "platform/widgets/MessageBox.h"
 #include "scheduler/frmAlarms.h"
 #include "scheduler/frmSetAlarm.h"
 

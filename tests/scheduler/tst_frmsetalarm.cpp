@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "../alarms/AlarmTestSupport.h"
 #include "SchedulerFixture.h"
-#include "platform/FileSettingsStore.h"
-#include "platform/WindowOrdering.h"
+#include "platform/settings/FileSettingsStore.h"
+#include "platform/x11/WindowOrdering.h"
 
 #include <QApplication>
 #include <QCheckBox>

@@ -2,7 +2,7 @@
 // libFuzzer target for the stored form: the settings file's text and the value of an event. Built and
 // run by tools/fuzz.sh.
 #include "alarms/StoredAlarm.h"
-#include "platform/SettingsText.h"
+#include "platform/settings/SettingsText.h"
 
 #include <QDateTime>
 #include <QString>

@@ -1,0 +1,548 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "platform/settings/SettingsText.h"
+
+#include <QHash>
+#include <QStringDecoder>
+
+#include <algorithm>
+#include <numeric>
+#include <optional>
+
+namespace {
+
+const QByteArray kByteOrderMark = "\xEF\xBB\xBF";
+
+// UTF-8 as text, a byte-order mark at the start included: QString::fromUtf8 would drop it, and a value
+// may begin with one.
+QString utf8(QByteArrayView bytes)
+{
+    QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::ConvertInitialBom);
+    return decoder(bytes);
+}
+
+int hexValue(char c)
+{
+    if (c >= '0' && c <= '9')
+        return c - '0';
+    if (c >= 'a' && c <= 'f')
+        return c - 'a' + 10;
+    if (c >= 'A' && c <= 'F')
+        return c - 'A' + 10;
+    return -1;
+}
+
+// Collects bytes of UTF-8 and code units from escapes in the order they come.
+class TextBuilder
+{
+public:
+    void addByte(char c) { m_pending += c; }
+    void addUnit(char16_t unit)
+    {
+        flush();
+        m_text += QChar(unit);
+    }
+    qsizetype size()
+    {
+        flush();
+        return m_text.size();
+    }
+    QString take()
+    {
+        flush();
+        return std::move(m_text);
+    }
+
+private:
+    void flush()
+    {
+        if (!m_pending.isEmpty()) {
+            m_text += utf8(m_pending);
+            m_pending.clear();
+        }
+    }
+    QByteArray m_pending;
+    QString m_text;
+};
+
+// A value as QSettings read it: quotes group, backslash escapes, a ";" outside quotes starts a comment,
+// blanks at both ends dropped unless quoted. Commas are kept as text: QSettings split such a value into
+// a list, but every value the program keeps is one text.
+QString decodeEarlierValue(QByteArrayView raw)
+{
+    static constexpr struct
+    {
+        char code;
+        char16_t unit;
+    } simpleEscapes[] = {{'a', u'\a'}, {'b', u'\b'}, {'f', u'\f'}, {'n', u'\n'},  {'r', u'\r'}, {'t', u'\t'},
+                         {'v', u'\v'}, {'"', u'"'},  {'?', u'?'},  {'\'', u'\''}, {'\\', u'\\'}};
+    const auto skipBlanks = [&](qsizetype i) {
+        while (i < raw.size() && (raw[i] == ' ' || raw[i] == '\t'))
+            ++i;
+        return i;
+    };
+
+    TextBuilder text;
+    bool inQuotes = false;
+    bool quoted = false;
+    qsizetype chopLimit = 0; // trailing blanks are dropped only back to here
+    qsizetype i = skipBlanks(0);
+    while (i < raw.size()) {
+        const char c = raw[i++];
+        if (c == '"') {
+            inQuotes = !inQuotes;
+            quoted = true;
+            if (!inQuotes)
+                i = skipBlanks(i);
+            continue;
+        }
+        if (c == ';' && !inQuotes)
+            break;
+        if (c != '\\') {
+            text.addByte(c);
+            continue;
+        }
+        if (i >= raw.size())
+            break;
+        const char e = raw[i++];
+        const auto simple = std::find_if(std::begin(simpleEscapes), std::end(simpleEscapes),
+                                         [e](const auto& s) { return s.code == e; });
+        if (simple != std::end(simpleEscapes)) {
+            text.addUnit(simple->unit);
+        } else if (e == 'x') {
+            char16_t unit = 0;
+            while (i < raw.size() && hexValue(raw[i]) >= 0)
+                unit = char16_t(unit * 16 + hexValue(raw[i++]));
+            text.addUnit(unit);
+        } else if (e >= '0' && e <= '7') {
+            auto unit = char16_t(e - '0');
+            while (i < raw.size() && raw[i] >= '0' && raw[i] <= '7')
+                unit = char16_t(unit * 8 + (raw[i++] - '0'));
+            text.addUnit(unit);
+        }
+        // Any other escaped character is dropped, as QSettings dropped it.
+        chopLimit = text.size();
+    }
+    QString result = text.take();
+    if (!quoted) {
+        qsizetype end = result.size();
+        while (end > chopLimit && (result[end - 1] == u' ' || result[end - 1] == u'\t'))
+            --end;
+        result.truncate(end);
+    }
+    return result;
+}
+
+// The form an earlier version reads too, for the one text the plain form cannot carry: a carriage
+// return, which a line end would swallow.
+QByteArray encodeQuoted(QStringView text)
+{
+    QString out = QStringLiteral("\"");
+    for (QChar c : text) {
+        if (c == u'\\' || c == u'"') {
+            out += u'\\';
+            out += c;
+        } else if (c == u'\n') {
+            out += QStringLiteral("\\n");
+        } else if (c == u'\r') {
+            out += QStringLiteral("\\r");
+        } else {
+            out += c;
+        }
+    }
+    out += u'"';
+    return out.toUtf8();
+}
+
+bool isDecimal(const QString& key)
+{
+    return !key.isEmpty() &&
+           std::all_of(key.begin(), key.end(), [](QChar c) { return c >= u'0' && c <= u'9'; });
+}
+
+bool numericallyBefore(const QString& a, const QString& b)
+{
+    const auto significant = [](const QString& s) {
+        qsizetype i = 0;
+        while (i + 1 < s.size() && s[i] == u'0')
+            ++i;
+        return QStringView(s).sliced(i);
+    };
+    const QStringView x = significant(a);
+    const QStringView y = significant(b);
+    if (x.size() != y.size())
+        return x.size() < y.size();
+    return x < y;
+}
+
+} // namespace
+
+SettingsText::SettingsText(const QByteArray& bytes)
+{
+    QByteArrayView rest(bytes);
+    if (rest.startsWith(kByteOrderMark)) {
+        m_bom = kByteOrderMark;
+        rest = rest.sliced(kByteOrderMark.size());
+    }
+    bool newlineSeen = false;
+    QString section;
+    while (!rest.isEmpty()) {
+        Line line;
+        const qsizetype lf = rest.indexOf('\n');
+        QByteArrayView text = lf < 0 ? rest : rest.first(lf);
+        rest = lf < 0 ? QByteArrayView() : rest.sliced(lf + 1);
+        if (lf >= 0) {
+            line.end = text.endsWith('\r') ? "\r\n" : "\n";
+            text.chop(line.end.size() - 1);
+            if (!newlineSeen)
+                m_newline = line.end;
+            newlineSeen = true;
+        } else if (text.endsWith('\r')) {
+            // The last line's own end, so that a line added after it does not turn it into part of the value.
+            line.end = "\r";
+            text.chop(1);
+        }
+        line.text = text.toByteArray();
+
+        const QByteArray trimmed = line.text.trimmed();
+        const qsizetype close = trimmed.indexOf(']');
+        const qsizetype equals = line.text.indexOf('=');
+        if (line.isComment()) {
+            // a comment
+        } else if (trimmed.startsWith('[') && close > 0) {
+            line.kind = Kind::Header;
+            section = utf8(trimmed.sliced(1, close - 1)).trimmed();
+        } else if (equals >= 0) {
+            line.key = utf8(line.text.first(equals)).trimmed();
+            line.valueStart = equals + 1;
+            if (!line.key.isEmpty())
+                line.kind = Kind::Entry;
+        }
+        line.section = section;
+        m_lines.append(std::move(line));
+    }
+}
+
+QString SettingsText::value(QStringView section, QStringView key) const
+{
+    for (auto line = m_lines.crbegin(); line != m_lines.crend(); ++line) {
+        if (line->kind == Kind::Entry && line->section == section && line->key == key)
+            return decodeValue(line->rawValue());
+    }
+    return {};
+}
+
+SettingsPairs SettingsText::sectionValues(QStringView section) const
+{
+    SettingsPairs pairs;
+    for (const Line& line : m_lines) {
+        if (line.kind == Kind::Entry && line.section == section)
+            pairs.append({line.key, decodeValue(line.rawValue())});
+    }
+    std::stable_sort(pairs.begin(), pairs.end(),
+                     [](const auto& a, const auto& b) { return keyBefore(a.first, b.first); });
+    return pairs;
+}
+
+void SettingsText::setValue(QStringView section, QStringView key, const QString& value)
+{
+    for (auto line = m_lines.rbegin(); line != m_lines.rend(); ++line) {
+        if (line->kind == Kind::Entry && line->section == section && line->key == key) {
+            if (decodeValue(line->rawValue()) != value)
+                line->text = line->text.first(line->valueStart) + encodeValue(value);
+            return;
+        }
+    }
+    qsizetype last = -1;
+    for (qsizetype i = 0; i < m_lines.size(); ++i) {
+        if (m_lines[i].kind != Kind::Other && m_lines[i].section == section)
+            last = i;
+    }
+    Line line = entryLine(key, encodeValue(value));
+    line.section = section.toString();
+    if (last < 0)
+        appendSection(section, {line});
+    else
+        m_lines.insert(last + 1, line);
+}
+
+void SettingsText::replaceSection(QStringView section, const SettingsPairs& pairs,
+                                  const SectionHistory& history)
+{
+    // The new pairs in key order, each with the pair it was read as.
+    QList<qsizetype> order(pairs.size());
+    std::iota(order.begin(), order.end(), 0);
+    std::stable_sort(order.begin(), order.end(),
+                     [&](qsizetype a, qsizetype b) { return keyBefore(pairs[a].first, pairs[b].first); });
+    SettingsPairs sorted;
+    QList<std::optional<SettingsPair>> readAs;
+    for (const qsizetype i : order) {
+        sorted.append(pairs[i]);
+        readAs.append(history.readAs.value(i));
+    }
+
+    QList<qsizetype> old;
+    QList<QString> oldValues;
+    QHash<QString, QList<qsizetype>> byKey;
+    QHash<QString, QList<qsizetype>> byValue;
+    for (qsizetype i = 0; i < m_lines.size(); ++i) {
+        const Line& line = m_lines[i];
+        if (line.kind != Kind::Entry || line.section != section)
+            continue;
+        byKey[line.key].append(old.size());
+        byValue[decodeValue(line.rawValue())].append(old.size());
+        oldValues.append(decodeValue(line.rawValue()));
+        old.append(i);
+    }
+
+    QList<bool> taken(old.size(), false);
+    // The first old line not yet taken that holds this key and value; -1 for none.
+    const auto untaken = [&](const SettingsPair& pair) -> qsizetype {
+        for (qsizetype k : byKey.value(pair.first)) {
+            if (!taken[k] && oldValues[k] == pair.second)
+                return k;
+        }
+        return -1;
+    };
+    // An old line is taken whole when key and value match, else its value's bytes when only the value
+    // does, so that an unchanged event keeps invalid UTF-8 and the way it was escaped.
+    const auto lineFrom = [&](qsizetype j, qsizetype k) -> Line {
+        const Line& line = m_lines[old[k]];
+        if (oldValues[k] != sorted[j].second)
+            return entryLine(sorted[j].first, encodeValue(sorted[j].second));
+        if (line.key == sorted[j].first)
+            return line;
+        // A value ending in a carriage return kept it only thanks to its own line's end.
+        if (line.rawValue().endsWith('\r'))
+            return entryLine(sorted[j].first, encodeValue(sorted[j].second));
+        return entryLine(sorted[j].first, line.rawValue().toByteArray());
+    };
+
+    QList<std::optional<Line>> fresh(sorted.size());
+    // The old line each new one comes from, -1 for none.
+    QList<qsizetype> source(sorted.size(), -1);
+    const auto take = [&](qsizetype j, qsizetype k) {
+        taken[k] = true;
+        fresh[j] = lineFrom(j, k);
+        source[j] = k;
+    };
+    for (qsizetype j = 0; j < sorted.size(); ++j) {
+        if (readAs[j]) {
+            if (const qsizetype k = untaken(*readAs[j]); k >= 0)
+                take(j, k);
+        }
+    }
+    for (qsizetype j = 0; j < sorted.size(); ++j) {
+        if (fresh[j])
+            continue;
+        if (const qsizetype k = untaken(sorted[j]); k >= 0)
+            take(j, k);
+    }
+    // A deleted line is matched after every pair that stands for the same key and value, so that a
+    // pair still in the section never loses its comment to a deletion of its twin.
+    QList<bool> deleted(old.size(), false);
+    for (const SettingsPair& pair : history.deleted) {
+        if (const qsizetype k = untaken(pair); k >= 0) {
+            taken[k] = true;
+            deleted[k] = true;
+        }
+    }
+    for (qsizetype j = 0; j < sorted.size(); ++j) {
+        if (fresh[j])
+            continue;
+        QList<qsizetype>& sameValue = byValue[sorted[j].second];
+        while (!sameValue.isEmpty() && taken[sameValue.first()])
+            sameValue.removeFirst();
+        if (sameValue.isEmpty())
+            fresh[j] = entryLine(sorted[j].first, encodeValue(sorted[j].second));
+        else
+            take(j, sameValue.first());
+    }
+
+    // The comment lines just above old line k: from the returned index to the line before it.
+    const auto commentsAbove = [&](qsizetype k) {
+        qsizetype first = old[k];
+        while (first > 0 && m_lines[first - 1].isComment())
+            --first;
+        return first;
+    };
+
+    // Comment lines just above an event describe it: they go where the event goes, and with it when
+    // it is deleted.
+    QList<bool> moved(m_lines.size(), false);
+    for (const qsizetype i : old)
+        moved[i] = true;
+    for (qsizetype k = 0; k < old.size(); ++k) {
+        if (deleted[k]) {
+            for (qsizetype i = commentsAbove(k); i < old[k]; ++i)
+                moved[i] = true;
+        }
+    }
+    // Those of a line that vanished without being deleted (changed by hand meanwhile, or by a writer
+    // that tells nothing of its history) stay, and a blank line in its place parts them from what
+    // comes below.
+    QList<bool> parting(m_lines.size(), false);
+    for (qsizetype k = 0; k < old.size() && !sorted.isEmpty(); ++k) {
+        if (!taken[k] && commentsAbove(k) < old[k])
+            parting[old[k]] = true;
+    }
+    qsizetype at = old.isEmpty() ? lastHeader(section) : old.first();
+    QList<Line> entries;
+    for (qsizetype j = 0; j < fresh.size(); ++j) {
+        if (source[j] >= 0) {
+            const qsizetype first = commentsAbove(source[j]);
+            for (qsizetype i = first; i < old[source[j]]; ++i) {
+                moved[i] = true;
+                entries.append(m_lines[i]);
+            }
+            at = std::min(at, first);
+        }
+        fresh[j]->section = section.toString();
+        entries.append(std::move(*fresh[j]));
+    }
+
+    if (!old.isEmpty()) {
+        QList<Line> kept;
+        kept.reserve(m_lines.size() + entries.size());
+        for (qsizetype i = 0; i < m_lines.size(); ++i) {
+            if (parting[i]) {
+                Line blank;
+                blank.end = m_lines[i].end;
+                blank.section = m_lines[i].section;
+                kept.append(std::move(blank));
+            }
+            if (i == at)
+                kept.append(entries);
+            if (!moved[i])
+                kept.append(std::move(m_lines[i]));
+        }
+        m_lines = std::move(kept);
+    } else if (at >= 0) {
+        for (qsizetype j = 0; j < entries.size(); ++j)
+            m_lines.insert(at + 1 + j, entries[j]);
+    } else if (!entries.isEmpty()) {
+        appendSection(section, entries);
+    }
+    if (entries.isEmpty())
+        dropEmptyHeaders(section);
+}
+
+QByteArray SettingsText::bytes() const
+{
+    QByteArray out = m_bom;
+    for (qsizetype i = 0; i < m_lines.size(); ++i) {
+        out += m_lines[i].text;
+        // A last line without a line end that is no longer last gets one.
+        const QByteArray& end = m_lines[i].end;
+        if (i + 1 == m_lines.size() || end.endsWith('\n'))
+            out += end;
+        else
+            out += end.isEmpty() ? m_newline : QByteArray("\r\n");
+    }
+    return out;
+}
+
+QString SettingsText::decodeValue(QByteArrayView raw)
+{
+    if (raw.startsWith('"'))
+        return decodeEarlierValue(raw);
+    const QString text = utf8(raw);
+    if (!text.contains(u'\\'))
+        return text;
+    QString out;
+    out.reserve(text.size());
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const QChar next = i + 1 < text.size() ? text[i + 1] : QChar();
+        if (text[i] == u'\\' && next == u'n') {
+            out += u'\n';
+            ++i;
+        } else if (text[i] == u'\\' && (next == u'\\' || next == u'"')) {
+            out += next;
+            ++i;
+        } else {
+            out += text[i];
+        }
+    }
+    return out;
+}
+
+QByteArray SettingsText::encodeValue(QStringView text)
+{
+    if (text.contains(u'\r'))
+        return encodeQuoted(text);
+    QString out;
+    out.reserve(text.size());
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const QChar c = text[i];
+        const QChar next = i + 1 < text.size() ? text[i + 1] : QChar();
+        if (c == u'\n')
+            out += QStringLiteral("\\n");
+        else if (c == u'\\' && (next == u'\\' || next == u'n' || next == u'"' || next == u'\n'))
+            out += QStringLiteral("\\\\");
+        else if (c == u'"' && i == 0)
+            out += QStringLiteral("\\\"");
+        else
+            out += c;
+    }
+    return out.toUtf8();
+}
+
+bool SettingsText::keyBefore(const QString& a, const QString& b)
+{
+    if (isDecimal(a) != isDecimal(b))
+        return isDecimal(a);
+    return isDecimal(a) && numericallyBefore(a, b);
+}
+
+SettingsText::Line SettingsText::entryLine(QStringView key, const QByteArray& rawValue) const
+{
+    Line line;
+    line.key = key.toString();
+    line.text = line.key.toUtf8() + '=';
+    line.valueStart = line.text.size();
+    line.text += rawValue;
+    line.end = m_newline;
+    line.kind = Kind::Entry;
+    return line;
+}
+
+qsizetype SettingsText::lastHeader(QStringView section) const
+{
+    for (qsizetype i = m_lines.size() - 1; i >= 0; --i) {
+        if (m_lines[i].kind == Kind::Header && m_lines[i].section == section)
+            return i;
+    }
+    return -1;
+}
+
+void SettingsText::appendSection(QStringView section, const QList<Line>& entries)
+{
+    if (!m_lines.isEmpty() && !m_lines.last().isBlank())
+        m_lines.append(Line{{}, m_newline, Kind::Other, {}, {}, 0});
+    Line header;
+    header.text = '[' + section.toUtf8() + ']';
+    header.end = m_newline;
+    header.kind = Kind::Header;
+    header.section = section.toString();
+    m_lines.append(header);
+    m_lines.append(entries);
+}
+
+void SettingsText::dropEmptyHeaders(QStringView section)
+{
+    for (qsizetype i = 0; i < m_lines.size(); ++i) {
+        if (m_lines[i].kind != Kind::Header || m_lines[i].section != section)
+            continue;
+        qsizetype end = i + 1;
+        bool onlyBlanks = true;
+        for (; end < m_lines.size() && m_lines[end].kind != Kind::Header; ++end)
+            onlyBlanks = onlyBlanks && m_lines[end].isBlank();
+        if (!onlyBlanks)
+            continue;
+        qsizetype start = i;
+        // At the end of the file, the blank lines that separated the section from the one above go too.
+        while (end == m_lines.size() && start > 0 && m_lines[start - 1].isBlank())
+            --start;
+        m_lines.remove(start, end - start);
+        i = start - 1;
+    }
+}

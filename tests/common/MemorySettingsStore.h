@@ -1,0 +1,35 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+#include "platform/settings/SettingsStore.h"
+
+// A settings store held in memory, for tests and benchmarks. Sections and keys keep insertion order,
+// as a settings file read from top to bottom would.
+class MemorySettingsStore : public SettingsStore
+{
+public:
+    QString value(const QString& section, const QString& key) const override;
+    bool setValue(const QString& section, const QString& key, const QString& value) override;
+    SettingsPairs sectionValues(const QString& section) const override;
+    bool deleteSection(const QString& section) override;
+    bool replaceSection(const QString& section, const SettingsPairs& pairs) override;
+    QString lastProblem() const override;
+    QString keepUnsaved(const QString& section, const SettingsPairs& pairs, QString& problem) override;
+    QString unsavedFolder() const override;
+
+    // Makes every later write fail, as a full disk or a read-only file would.
+    void setFailWrites(bool fail) { m_failWrites = fail; }
+    int writeCount() const { return m_writeCount; }
+    // What keepUnsaved() was given, in order; it fails too while writes fail and this is set.
+    const QList<QPair<QString, SettingsPairs>>& keptUnsaved() const { return m_keptUnsaved; }
+    void setFailKeepUnsaved(bool fail) { m_failKeepUnsaved = fail; }
+
+private:
+    QList<QPair<QString, SettingsPairs>> m_sections;
+    bool m_failWrites = false;
+    bool m_failKeepUnsaved = false;
+    QList<QPair<QString, SettingsPairs>> m_keptUnsaved;
+    int m_writeCount = 0;
+
+    SettingsPairs* find(const QString& section);
+};
