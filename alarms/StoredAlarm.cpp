@@ -2,6 +2,7 @@
 #include "alarms/StoredAlarm.h"
 
 #include "alarms/LastDone.h"
+#include "platform/text/Blanks.h"
 
 namespace {
 
@@ -13,16 +14,6 @@ bool isAsciiDigit(QChar c)
 int digit(QChar c)
 {
     return c.unicode() - u'0';
-}
-
-// Only the blank counts: a tab or other space inside a stored value is part of the value.
-QStringView trimBlanks(QStringView s)
-{
-    while (!s.isEmpty() && s.front() == u' ')
-        s = s.sliced(1);
-    while (!s.isEmpty() && s.back() == u' ')
-        s.chop(1);
-    return s;
 }
 
 } // namespace

@@ -3,6 +3,7 @@
 
 #include "alarms/AlarmCodes.h"
 #include "alarms/LastDone.h"
+#include "platform/text/Blanks.h"
 #include "scheduler/TimeCheck.h"
 
 #include <algorithm>
@@ -11,18 +12,6 @@ namespace {
 
 constexpr int kWeekDays = 7;
 constexpr int kMonthDays = 31;
-
-// Only the blank counts: line breaks around a message belong to it.
-QString trimBlanks(const QString& text)
-{
-    qsizetype begin = 0;
-    qsizetype end = text.size();
-    while (begin < end && text[begin] == u' ')
-        ++begin;
-    while (end > begin && text[end - 1] == u' ')
-        --end;
-    return text.sliced(begin, end - begin);
-}
 
 } // namespace
 
@@ -83,7 +72,7 @@ AlarmRecord recordFromEntry(const AlarmEntry& entry, const QDateTime& now)
             record.Days.append(static_cast<quint8>(line + 1));
     }
     record.Action = AlarmAction::Message;
-    record.Text = trimBlanks(entry.message);
+    record.Text = trimBlanks(entry.message).toString();
     record.MsgStyle = entry.styleIndex >= 0 ? static_cast<quint8>(entry.styleIndex) : entry.keptStyle;
     return record;
 }

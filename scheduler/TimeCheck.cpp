@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "scheduler/TimeCheck.h"
 
+#include "platform/text/Blanks.h"
+
 #include <QStringList>
 
 namespace {
@@ -25,12 +27,7 @@ std::optional<int> readPart(QStringView part, int max)
 
 std::optional<QTime> readEditorTime(const QString& text)
 {
-    QStringView trimmed(text);
-    while (!trimmed.isEmpty() && trimmed.front() == u' ')
-        trimmed = trimmed.sliced(1);
-    while (!trimmed.isEmpty() && trimmed.back() == u' ')
-        trimmed.chop(1);
-
+    const QStringView trimmed = trimBlanks(text);
     const QList<QStringView> parts = trimmed.split(u':');
     if (parts.size() != 2 && parts.size() != 3)
         return std::nullopt;
