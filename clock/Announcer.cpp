@@ -1,10 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "clock/Announcer.h"
 
-#include "alarms/AlarmCodes.h"
 #include "platform/sound/AlertSound.h"
 #include "platform/widgets/FocusReturn.h"
 #include "platform/widgets/MessageBox.h"
+#include "scheduler/StyleIcon.h"
 
 #include <QWidget>
 

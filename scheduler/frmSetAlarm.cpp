@@ -11,6 +11,7 @@
 #include "scheduler/AlarmEntry.h"
 #include "scheduler/AlarmListLine.h"
 #include "scheduler/EventDetails.h"
+#include "scheduler/StyleIcon.h"
 #include "scheduler/TimeCheck.h"
 #include "scheduler/frmAlarms.h"
 

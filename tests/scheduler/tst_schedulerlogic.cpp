@@ -4,6 +4,7 @@
 #include "scheduler/AlarmEntry.h"
 #include "scheduler/AlarmListLine.h"
 #include "scheduler/EventDetails.h"
+#include "scheduler/StyleIcon.h"
 #include "scheduler/TimeCheck.h"
 
 #include <QTest>
