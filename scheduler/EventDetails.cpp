@@ -76,20 +76,6 @@ QString recurrenceDescription(const AlarmRecord& record)
              names.join(QStringLiteral(", ")));
 }
 
-QString recurrenceText(const AlarmRecord& record)
-{
-    switch (record.repeatModeNumber()) {
-    case AlarmRepeat::EveryDay:
-        return everyDayText();
-    case AlarmRepeat::WeekDays:
-        return weekDaysText();
-    case AlarmRepeat::MonthDays:
-        return monthDaysText();
-    default:
-        return {};
-    }
-}
-
 QStringList weekdayNames(const QLocale& locale)
 {
     QStringList names;

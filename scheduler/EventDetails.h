@@ -16,9 +16,6 @@ QString everyDayText();
 QString weekDaysText();
 QString monthDaysText();
 
-// The recurrence text of an event; empty for a RepeatMode other than 0, 1 or 2.
-QString recurrenceText(const AlarmRecord& record);
-
 // The recurrence in words, for a screen reader, which cannot see the rings of the calendar: "every
 // day", "on Monday, Friday", "on days 1, 15 of the month"; days in order, each once, those outside the
 // mode left out. Weekday names are English, as the rest of the window.

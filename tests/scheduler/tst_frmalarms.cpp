@@ -49,6 +49,7 @@ private slots:
     void modifierPressAloneKeepsTheListOpen();
     void detailsPanelShowsTheRecurrence_data();
     void detailsPanelShowsTheRecurrence();
+    void eventOfAnUnknownRecurrenceIsNotListed();
     void switchingFromMonthToWeekdaysCentresTheNames();
     void failedWriteWarnsAndKeepsTheChanges();
     void fullTableRefusesAdd();
@@ -505,6 +506,17 @@ void TestFrmAlarms::detailsPanelShowsTheRecurrence()
         red = colour.red() > 150 && colour.green() < 120 && colour.blue() < 120;
     }
     QVERIFY2(red, "no red ring at the left edge of the first mark");
+}
+
+void TestFrmAlarms::eventOfAnUnknownRecurrenceIsNotListed()
+{
+    SchedulerFixture f;
+    // Recurrence 7 names no mode: the details panel would have no text for it, so it never gets a line.
+    f.storeAlarms({"06:00Y710 Odd days", kMonday});
+    f.open();
+    QCOMPARE(f.lines(), QStringList{"07:30   !  Team meeting"});
+    FIND_CHILD(recurrence, QLabel, &f.list, "lblВремяРаботы");
+    QCOMPARE(recurrence->text(), QStringLiteral("On week day"));
 }
 
 void TestFrmAlarms::switchingFromMonthToWeekdaysCentresTheNames()

@@ -40,8 +40,6 @@ private slots:
     void spokenLineNamesTheMarker();
     void recurrenceInWords_data();
     void recurrenceInWords();
-    void recurrenceTextByMode_data();
-    void recurrenceTextByMode();
     void monthCalendarTextHasFourColumnsOfEightLines();
     void weekCalendarTextNamesDaysInTheLocaleUpperCased_data();
     void weekCalendarTextNamesDaysInTheLocaleUpperCased();
@@ -145,23 +143,6 @@ void TestSchedulerLogic::recurrenceInWords()
     const QString described = recurrenceDescription(makeAlarm(QTime(7, 0), true, mode, days, 1, 0, "x"));
     QLocale::setDefault(before);
     QCOMPARE(described, words);
-}
-
-void TestSchedulerLogic::recurrenceTextByMode_data()
-{
-    QTest::addColumn<char16_t>("mode");
-    QTest::addColumn<QString>("text");
-    QTest::newRow("every day") << char16_t(u'0') << "Everyday";
-    QTest::newRow("weekdays") << char16_t(u'1') << "On week day";
-    QTest::newRow("month days") << char16_t(u'2') << "On month day";
-    QTest::newRow("other") << char16_t(u'7') << "";
-}
-
-void TestSchedulerLogic::recurrenceTextByMode()
-{
-    QFETCH(char16_t, mode);
-    QFETCH(QString, text);
-    QCOMPARE(recurrenceText(makeAlarm(QTime(7, 0), true, mode, {1}, 1, 0, "x")), text);
 }
 
 void TestSchedulerLogic::monthCalendarTextHasFourColumnsOfEightLines()
