@@ -8,6 +8,7 @@
 #include "platform/widgets/FocusReturn.h"
 #include "platform/widgets/LetterKeys.h"
 #include "platform/widgets/MessageBox.h"
+#include "platform/widgets/PlaceChild.h"
 #include "scheduler/AlarmListLine.h"
 #include "scheduler/DayPicture.h"
 #include "scheduler/EventDetails.h"
@@ -40,13 +41,6 @@ constexpr Qt::KeyboardModifiers kShiftState = Qt::ShiftModifier | Qt::ControlMod
 constexpr qreal kCalendarCell = 7;
 constexpr int kCalendarLongestLine = 17;
 
-template <typename T> T* place(T* widget, const char* name, int x, int y, int width, int height)
-{
-    widget->setObjectName(QString::fromUtf8(name));
-    widget->setGeometry(x, y, width, height);
-    return widget;
-}
-
 // The rings are spaced for a fixed-pitch cell of 7 x 14 pixels, Courier New at 8.25 points as
 // Windows draws it. At 12 pixels the monospaced fonts here have the 14-pixel line (the font's own 8.25
 // points, 11 pixels, would be a line too short for the rings by the last day), but a cell of 7.2
@@ -78,25 +72,25 @@ frmAlarms::frmAlarms(ModuleAlarms& alarms, SettingsStore& store, const TimeSourc
     setWindowTitle(QStringLiteral("Events list"));
     setFixedSize(kClientSize);
 
-    lstAlarms = place(new QListWidget(this), "lstAlarms", 2, 2, 451, 109);
+    lstAlarms = place(new QListWidget(this), "lstAlarms", {2, 2, 451, 109});
     lstAlarms->setSelectionMode(QAbstractItemView::SingleSelection);
-    btn[0] = place(new QPushButton(QStringLiteral("&Add"), this), "btn(0)", 58, 116, 73, 25);
-    btn[1] = place(new QPushButton(QStringLiteral("&Edit"), this), "btn(1)", 188, 116, 75, 25);
-    btn[2] = place(new QPushButton(QStringLiteral("&Delete"), this), "btn(2)", 324, 116, 73, 25);
-    lblВремяРаботы = place(new QLabel(this), "lblВремяРаботы", 456, 2, 117, 15);
+    btn[0] = place(new QPushButton(QStringLiteral("&Add"), this), "btn(0)", {58, 116, 73, 25});
+    btn[1] = place(new QPushButton(QStringLiteral("&Edit"), this), "btn(1)", {188, 116, 75, 25});
+    btn[2] = place(new QPushButton(QStringLiteral("&Delete"), this), "btn(2)", {324, 116, 73, 25});
+    lblВремяРаботы = place(new QLabel(this), "lblВремяРаботы", {456, 2, 117, 15});
     lblВремяРаботы->setAlignment(Qt::AlignCenter);
-    picDay = place(new DayPicture(this), "picDay", 456, 24, 117, 117);
-    lblDay = place(new QLabel(picDay), "lblDay", 0, 0, 117, 117);
+    picDay = place(new DayPicture(this), "picDay", {456, 24, 117, 117});
+    lblDay = place(new QLabel(picDay), "lblDay", {0, 0, 117, 117});
     lblDay->setFont(calendarFont(picDay->contentsRect().width()));
     lblDay->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     QWidget* carriers = AccessibleRole::carrierWindow(this);
-    ctlRegim = place(new QLineEdit(QStringLiteral("Text1"), carriers), "ctlRegim", 10, 116, 43, 19);
+    ctlRegim = place(new QLineEdit(QStringLiteral("Text1"), carriers), "ctlRegim", {10, 116, 43, 19});
     ctlRegim->setVisible(false);
     ctlRegim->setEnabled(false);
     // Carriers of the recurrence texts, below the visible client area, out of the screen reader's sight.
-    Label1 = place(new QLabel(everyDayText(), carriers), "Label1", 456, 184, 117, 15);
-    Label2 = place(new QLabel(weekDaysText(), carriers), "Label2", 456, 200, 117, 15);
-    Label3 = place(new QLabel(monthDaysText(), carriers), "Label3", 456, 216, 117, 15);
+    Label1 = place(new QLabel(everyDayText(), carriers), "Label1", {456, 184, 117, 15});
+    Label2 = place(new QLabel(weekDaysText(), carriers), "Label2", {456, 200, 117, 15});
+    Label3 = place(new QLabel(monthDaysText(), carriers), "Label3", {456, 216, 117, 15});
     for (QLabel* carrier : {Label1, Label2, Label3})
         carrier->setVisible(false);
 

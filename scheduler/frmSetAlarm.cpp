@@ -7,6 +7,7 @@
 #include "platform/time/TimeSource.h"
 #include "platform/widgets/AccessibleRole.h"
 #include "platform/widgets/MessageBox.h"
+#include "platform/widgets/PlaceChild.h"
 #include "platform/x11/WindowOrdering.h"
 #include "scheduler/AlarmEntry.h"
 #include "scheduler/AlarmListLine.h"
@@ -35,13 +36,6 @@ constexpr QSize kClientSize(439, 321);
 constexpr QSize kMonthDayCell(27, 13);
 constexpr int kMonthDayPixels = 11;
 
-template <typename T> T* place(T* widget, const char* name, int x, int y, int width, int height)
-{
-    widget->setObjectName(QString::fromUtf8(name));
-    widget->setGeometry(x, y, width, height);
-    return widget;
-}
-
 QComboBox* dropDownList(QWidget* parent, const QStringList& items)
 {
     auto* combo = new QComboBox(parent);
@@ -66,41 +60,41 @@ frmSetAlarm::frmSetAlarm(frmAlarms& list, ModuleAlarms& alarms, SettingsStore& s
     setFixedSize(kClientSize);
 
     // Frames first: what is made later lies above them.
-    Frame2 = place(new QGroupBox(QStringLiteral("Time"), this), "Frame2", 0, 2, 129, 195);
-    frmShell = place(new QGroupBox(QStringLiteral("Message"), this), "frmShell", 130, 0, 309, 277);
+    Frame2 = place(new QGroupBox(QStringLiteral("Time"), this), "Frame2", {0, 2, 129, 195});
+    frmShell = place(new QGroupBox(QStringLiteral("Message"), this), "frmShell", {130, 0, 309, 277});
 
-    txtTime = place(new QLineEdit(this), "txtTime", 10, 18, 113, 19);
-    cmbRDay = place(dropDownList(this, {everyDayText(), weekDaysText(), monthDaysText()}), "cmbRDay", 7, 38,
-                    117, 21);
-    lstDay = place(new QListWidget(this), "lstDay", 7, 58, 117, 108);
+    txtTime = place(new QLineEdit(this), "txtTime", {10, 18, 113, 19});
+    cmbRDay = place(dropDownList(this, {everyDayText(), weekDaysText(), monthDaysText()}), "cmbRDay",
+                    {7, 38, 117, 21});
+    lstDay = place(new QListWidget(this), "lstDay", {7, 58, 117, 108});
     lstDay->setSelectionMode(QAbstractItemView::MultiSelection);
     lstDay->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    lblFrame = place(new QLabel(QStringLiteral("Enter timer for new everyday events."), this), "lblFrame", 7,
-                     58, 117, 108);
+    lblFrame = place(new QLabel(QStringLiteral("Enter timer for new everyday events."), this), "lblFrame",
+                     {7, 58, 117, 108});
     lblFrame->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
     lblFrame->setWordWrap(true);
-    btnSelDay[0] = place(new QPushButton(QStringLiteral("All"), this), "btnSelDay(0)", 4, 172, 57, 21);
-    btnSelDay[1] = place(new QPushButton(QStringLiteral("Clear"), this), "btnSelDay(1)", 68, 172, 57, 21);
+    btnSelDay[0] = place(new QPushButton(QStringLiteral("All"), this), "btnSelDay(0)", {4, 172, 57, 21});
+    btnSelDay[1] = place(new QPushButton(QStringLiteral("Clear"), this), "btnSelDay(1)", {68, 172, 57, 21});
 
-    txtShell = place(new QPlainTextEdit(this), "txtShell", 136, 16, 297, 195);
+    txtShell = place(new QPlainTextEdit(this), "txtShell", {136, 16, 297, 195});
     txtShell->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     txtShell->setTabChangesFocus(true);
-    lbbSW = place(new QLabel(QStringLiteral("Message style:"), this), "lbbSW", 138, 224, 123, 15);
+    lbbSW = place(new QLabel(QStringLiteral("Message style:"), this), "lbbSW", {138, 224, 123, 15});
     cmbSW = place(dropDownList(this, {QStringLiteral("Information"), QStringLiteral("Question"),
                                       QStringLiteral("Warning"), QStringLiteral("Error")}),
-                  "cmbSW", 242, 221, 189, 21);
-    btnRun = place(new QPushButton(QStringLiteral("Look you message"), this), "btnRun", 194, 248, 181, 23);
-    btn[0] = place(new QPushButton(QStringLiteral("OK"), this), "btn(0)", 208, 288, 67, 25);
-    btn[1] = place(new QPushButton(QStringLiteral("Cancel"), this), "btn(1)", 296, 288, 67, 25);
+                  "cmbSW", {242, 221, 189, 21});
+    btnRun = place(new QPushButton(QStringLiteral("Look you message"), this), "btnRun", {194, 248, 181, 23});
+    btn[0] = place(new QPushButton(QStringLiteral("OK"), this), "btn(0)", {208, 288, 67, 25});
+    btn[1] = place(new QPushButton(QStringLiteral("Cancel"), this), "btn(1)", {296, 288, 67, 25});
 
     // Carried from load to save, never shown, out of the screen reader's sight.
     QWidget* carriers = AccessibleRole::carrierWindow(this);
-    chkAktiv = place(new QCheckBox(QStringLiteral("Аctive"), carriers), "chkAktiv", 0, 330, 90, 17);
+    chkAktiv = place(new QCheckBox(QStringLiteral("Аctive"), carriers), "chkAktiv", {0, 330, 90, 17});
     cmbRStart = place(dropDownList(carriers, {QStringLiteral("Проиграть звуковой файл (wav)"),
                                               QStringLiteral("Запустить программу")}),
-                      "cmbRStart", 0, 350, 200, 21);
+                      "cmbRStart", {0, 350, 200, 21});
     btnSelFile =
-        place(new QPushButton(QStringLiteral("Просмотр..."), carriers), "btnSelFile", 210, 350, 80, 21);
+        place(new QPushButton(QStringLiteral("Просмотр..."), carriers), "btnSelFile", {210, 350, 80, 21});
     for (QWidget* hidden : std::initializer_list<QWidget*>{chkAktiv, cmbRStart, btnSelFile})
         hidden->setVisible(false);
     // No button is the default: Enter in the time box or a list presses nothing (a time confirmed with
@@ -120,7 +114,7 @@ frmSetAlarm::frmSetAlarm(frmAlarms& list, ModuleAlarms& alarms, SettingsStore& s
     cmbRDay->setAccessibleDescription(cmbRDay->accessibleName());
     // Readers name a drop-down list after the label that has it as its buddy, as the style list's caption
     // names that list. The window shows no caption here, so the label is there for them alone.
-    lblRDay = place(new QLabel(QStringLiteral("Recurrence:"), this), "lblRDay", 0, 0, 0, 0);
+    lblRDay = place(new QLabel(QStringLiteral("Recurrence:"), this), "lblRDay", {0, 0, 0, 0});
     lblRDay->setVisible(false);
     lblRDay->setBuddy(cmbRDay);
     lstDay->setAccessibleName(QStringLiteral("Days"));
