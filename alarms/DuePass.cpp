@@ -14,7 +14,7 @@ bool isAlarmDay(const AlarmRecord& record, const QDate& date)
     return record.Days.contains(static_cast<quint8>(day));
 }
 
-QList<Announcement> duePass(AlarmTable& table, const QDateTime& now)
+QList<Announcement> duePassAt(AlarmTable& table, const QDateTime& now)
 {
     QList<Announcement> announcements;
     const QTime minute = minuteOf(now);

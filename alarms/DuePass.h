@@ -21,7 +21,7 @@ struct Announcement
 // whether or not anything is announced, so no later pass can handle it again today. (A LastDone after
 // today means the clock was set back over midnight: such a record is due again.) Returned, in table
 // order, are the active message events (Action 1) for which today is one of their days.
-QList<Announcement> duePass(AlarmTable& table, const QDateTime& now);
+QList<Announcement> duePassAt(AlarmTable& table, const QDateTime& now);
 
 // Whether `date` is one of the record's days by its RepeatMode (weekdays Monday = 1, or month days).
 bool isAlarmDay(const AlarmRecord& record, const QDate& date);

@@ -1,7 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "alarms/ModuleAlarms.h"
 
-#include "alarms/LastDone.h"
 #include "alarms/SortAlarms.h"
 #include "alarms/StoredAlarm.h"
 #include "platform/settings/SettingsStore.h"
@@ -44,7 +43,7 @@ void ModuleAlarms::LoadAlarms()
 
 void ModuleAlarms::SortAlarms(qint16& tag)
 {
-    ::SortAlarms(m_table, tag);
+    sortAlarmTable(m_table, tag);
 }
 
 SettingsPairs ModuleAlarms::storedPairs() const
@@ -97,14 +96,9 @@ QString ModuleAlarms::beyondLimitWarning() const
              where.isEmpty() ? QStringLiteral("the settings file") : where, english.toString(int(MaxAlarms)));
 }
 
-QDate ModuleAlarms::lastDoneFor(const QTime& alarmTime) const
-{
-    return ::lastDoneFor(alarmTime, m_clock.now());
-}
-
 QList<Announcement> ModuleAlarms::duePass()
 {
-    return ::duePass(m_table, m_clock.now());
+    return duePassAt(m_table, m_clock.now());
 }
 
 qint16 ModuleAlarms::append(AlarmRecord record)

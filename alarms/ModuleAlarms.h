@@ -23,7 +23,7 @@ public:
     // at the current time, and sorts it. Invalid values are skipped; at most MaxAlarms are kept.
     // What is skipped is remembered for SaveAlarms.
     void LoadAlarms();
-    // Sorts the table; see ::SortAlarms for the order and the meaning of the tag.
+    // Sorts the table; see sortAlarmTable for the order and the meaning of the tag.
     void SortAlarms(qint16& tag);
     // Writes the whole table as section "Alarms" (keys "0", "1", ... in table order) in one atomic
     // replacement; false when the store could not write it, in which case the old section remains.
@@ -39,7 +39,7 @@ public:
 
     // The LastDone rule at the current time, for a record the editor puts into the table.
     QDate lastDoneFor(const QTime& alarmTime) const;
-    // The due pass at the current time, read once; see ::duePass.
+    // The due pass at the current time, read once; see duePassAt.
     QList<Announcement> duePass();
 
     AlarmTable& table() { return m_table; }

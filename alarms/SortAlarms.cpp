@@ -15,7 +15,7 @@ int timeKey(const QTime& t)
 
 } // namespace
 
-void SortAlarms(AlarmTable& table, qint16& tag)
+void sortAlarmTable(AlarmTable& table, qint16& tag)
 {
     const qsizetype count = table.size();
     if (count < 2)

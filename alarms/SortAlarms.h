@@ -8,4 +8,4 @@
 // at 05:00, 05:00, 03:00 become C, A, B. Then sets each Position to its index and moves `tag` to the
 // new index of the first record that carried it. A table of fewer than two records is left alone,
 // the tag included.
-void SortAlarms(AlarmTable& table, qint16& tag);
+void sortAlarmTable(AlarmTable& table, qint16& tag);

@@ -129,7 +129,7 @@ int main(int argc, char** argv)
                 },
                 [&] {
                     qint16 tag = 0;
-                    SortAlarms(table, tag);
+                    sortAlarmTable(table, tag);
                 });
             std::printf("%8d  %-26s %14.3f %14.3f\n", n, nameOf(layout), load / 1000.0, sort / 1000.0);
         }
@@ -177,10 +177,10 @@ int main(int argc, char** argv)
                 alarms.table() = loaded;
                 alarms.table().detach();
             },
-            [&] { announced = ::duePass(alarms.table(), minute).size(); });
-        ::duePass(alarms.table(), minute);
+            [&] { announced = duePassAt(alarms.table(), minute).size(); });
+        duePassAt(alarms.table(), minute);
         const double againPass = medianMicros(
-            passRuns, [] {}, [&] { ::duePass(alarms.table(), minute); });
+            passRuns, [] {}, [&] { duePassAt(alarms.table(), minute); });
 
         std::printf("%8d  %-34s %12.2f\n", n,
                     qPrintable(QStringLiteral("first pass of %1 (%2 announced)")

@@ -302,7 +302,7 @@ void TestDuePass::autumnBackNight()
 void TestDuePass::emptyTablePassesQuietly()
 {
     AlarmTable table;
-    QVERIFY(duePass(table, at(2026, 12, 14, 7, 30)).isEmpty());
+    QVERIFY(duePassAt(table, at(2026, 12, 14, 7, 30)).isEmpty());
     QVERIFY(table.isEmpty());
 }
 

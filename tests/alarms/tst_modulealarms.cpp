@@ -2,6 +2,7 @@
 #include "AlarmTestSupport.h"
 #include "FakeTimeSource.h"
 #include "MemorySettingsStore.h"
+#include "alarms/LastDone.h"
 #include "alarms/ModuleAlarms.h"
 #include "alarms/SortAlarms.h"
 #include "alarms/StoredAlarm.h"
@@ -155,8 +156,8 @@ void TestModuleAlarms::loadSetsLastDoneByRule()
     QCOMPARE(alarms.record(0).LastDone, kToday);
     QCOMPARE(alarms.record(1).LastDone, kToday);
     QCOMPARE(alarms.record(2).LastDone, kToday.addDays(-1));
-    QCOMPARE(alarms.lastDoneFor(QTime(10, 0)), kToday);
-    QCOMPARE(alarms.lastDoneFor(QTime(10, 1)), kToday.addDays(-1));
+    QCOMPARE(lastDoneFor(QTime(10, 0), clock.now()), kToday);
+    QCOMPARE(lastDoneFor(QTime(10, 1), clock.now()), kToday.addDays(-1));
 }
 
 void TestModuleAlarms::loadKeepsAtMostMaxAlarms()
@@ -242,7 +243,7 @@ void TestModuleAlarms::sortMovesTag()
         table.append(r);
     }
     qint16 tag = qint16(tagIn);
-    SortAlarms(table, tag);
+    sortAlarmTable(table, tag);
 
     QStringList expected;
     for (int i : order)
@@ -289,7 +290,7 @@ void TestModuleAlarms::sortMatchesPlainExchangeSort()
         qint16 tag = qint16(random.bounded(0, size + 1));
         qint16 expectedTag = tag;
 
-        SortAlarms(table, tag);
+        sortAlarmTable(table, tag);
         plainExchangeSort(expected, expectedTag);
         QCOMPARE(texts(table), texts(expected));
         QCOMPARE(tag, expectedTag);
