@@ -3,16 +3,15 @@
 // stored events, the sort on its own and after the editor appends an event, and one due pass over
 // 1,000 and 32,767 events. Prints the median of several runs of each.
 //   bench_alarms [runs]      (default 7; the due pass runs 25 times as many)
+#include "EventGenerator.h"
 #include "MemorySettingsStore.h"
 #include "alarms/DuePass.h"
 #include "alarms/ModuleAlarms.h"
 #include "alarms/SortAlarms.h"
 #include "alarms/StoredAlarm.h"
-#include "platform/time/TimeSource.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
-#include <QRandomGenerator>
 
 #include <algorithm>
 #include <cstdio>
@@ -21,64 +20,26 @@
 
 namespace {
 
-class FixedTime : public TimeSource
-{
-public:
-    QDateTime now() const override { return m_now; }
-    QDateTime m_now{QDate(2026, 12, 14), QTime(10, 0, 30)};
-};
+// The three orders timed, with the names the table prints.
+const StoredOrder kOrders[] = {StoredOrder::Time, StoredOrder::Generated, StoredOrder::Descending};
 
-enum class Layout
+const char* nameOf(StoredOrder order)
 {
-    Saved,
-    Shuffled,
-    Descending
-};
-
-const char* nameOf(Layout layout)
-{
-    switch (layout) {
-    case Layout::Saved:
+    switch (order) {
+    case StoredOrder::Time:
         return "in saved (time) order";
-    case Layout::Shuffled:
+    case StoredOrder::Generated:
         return "shuffled";
-    case Layout::Descending:
+    case StoredOrder::Descending:
         return "descending";
     }
     return "";
 }
 
-// n valid events with times spread over the day, in the given order, as one section.
-SettingsPairs storedEvents(int n, Layout layout)
+// n valid events with times spread over the whole day.
+SettingsPairs storedEvents(int n, StoredOrder order)
 {
-    QRandomGenerator random(12345);
-    AlarmTable table;
-    for (int i = 0; i < n; ++i) {
-        AlarmRecord r;
-        r.AlarmTime = QTime(0, 0).addSecs(int(random.bounded(1440)) * 60);
-        r.Active = random.bounded(4) != 0;
-        r.Action = 1;
-        r.MsgStyle = quint8(random.bounded(4));
-        const int mode = int(random.bounded(3));
-        r.RepeatMode = QChar(u'0' + mode);
-        if (mode == 1)
-            r.Days = {1, 3, 5};
-        else if (mode == 2)
-            r.Days = {quint8(1 + random.bounded(31))};
-        r.Text = QStringLiteral("Event number %1, with some words").arg(i);
-        table.append(r);
-    }
-    const auto byTime = [](const AlarmRecord& a, const AlarmRecord& b) {
-        return a.AlarmTime < b.AlarmTime;
-    };
-    if (layout == Layout::Saved)
-        std::stable_sort(table.begin(), table.end(), byTime);
-    else if (layout == Layout::Descending)
-        std::stable_sort(table.rbegin(), table.rend(), byTime);
-    SettingsPairs pairs;
-    for (int i = 0; i < n; ++i)
-        pairs.append({QString::number(i), composeStoredAlarm(table[i])});
-    return pairs;
+    return storedEvents(n, order, 0, 24 * 60);
 }
 
 // Median wall time of `runs` calls of `work`, in microseconds; `prepare` runs untimed before each.
@@ -103,14 +64,14 @@ int main(int argc, char** argv)
     QCoreApplication app(argc, argv);
     std::setvbuf(stdout, nullptr, _IOLBF, 0);
     const int runs = argc > 1 ? std::max(1, atoi(argv[1])) : 7;
-    FixedTime clock;
+    FakeTimeSource clock(kBenchmarkNow);
 
     std::printf("LoadAlarms (parse, check, sort) and SortAlarms alone; median of %d runs\n", runs);
     std::printf("%8s  %-26s %14s %14s\n", "events", "stored", "LoadAlarms ms", "SortAlarms ms");
     for (int n : {100, 1000, 32767}) {
-        for (Layout layout : {Layout::Saved, Layout::Shuffled, Layout::Descending}) {
+        for (StoredOrder order : kOrders) {
             MemorySettingsStore store;
-            store.replaceSection(ModuleAlarms::Section, storedEvents(n, layout));
+            store.replaceSection(ModuleAlarms::Section, storedEvents(n, order));
             ModuleAlarms alarms(store, clock);
             const double load = medianMicros(
                 runs, [] {}, [&] { alarms.LoadAlarms(); });
@@ -131,7 +92,7 @@ int main(int argc, char** argv)
                     qint16 tag = 0;
                     sortAlarmTable(table, tag);
                 });
-            std::printf("%8d  %-26s %14.3f %14.3f\n", n, nameOf(layout), load / 1000.0, sort / 1000.0);
+            std::printf("%8d  %-26s %14.3f %14.3f\n", n, nameOf(order), load / 1000.0, sort / 1000.0);
         }
     }
 
@@ -140,7 +101,7 @@ int main(int argc, char** argv)
     std::printf("%8s  %14s\n", "events", "SortAlarms ms");
     for (int n : {1000, 32767}) {
         MemorySettingsStore store;
-        store.replaceSection(ModuleAlarms::Section, storedEvents(n - 1, Layout::Saved));
+        store.replaceSection(ModuleAlarms::Section, storedEvents(n - 1, StoredOrder::Time));
         ModuleAlarms alarms(store, clock);
         AlarmRecord early;
         early.AlarmTime = QTime(0, 0);
@@ -162,7 +123,7 @@ int main(int argc, char** argv)
     std::printf("%8s  %-34s %12s\n", "events", "pass", "us");
     for (int n : {1000, 32767}) {
         MemorySettingsStore store;
-        store.replaceSection(ModuleAlarms::Section, storedEvents(n, Layout::Saved));
+        store.replaceSection(ModuleAlarms::Section, storedEvents(n, StoredOrder::Time));
         ModuleAlarms alarms(store, clock);
         alarms.LoadAlarms();
         const AlarmTable loaded = alarms.table();

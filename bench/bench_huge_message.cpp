@@ -5,10 +5,10 @@
 // median of a few runs, printed with its ratio to the baseline of the same run; the figures inform, nothing
 // is judged.
 //   bench_huge_message [runs]     (default 5)
+#include "EventGenerator.h"
 #include "MemorySettingsStore.h"
 #include "alarms/ModuleAlarms.h"
 #include "alarms/StoredAlarm.h"
-#include "platform/time/TimeSource.h"
 #include "platform/widgets/MessageBox.h"
 #include "scheduler/frmAlarms.h"
 
@@ -24,12 +24,6 @@
 #include <vector>
 
 namespace {
-
-class FixedTime : public TimeSource
-{
-public:
-    QDateTime now() const override { return QDateTime(QDate(2026, 12, 14), QTime(10, 0, 30)); }
-};
 
 // A message of about `size` characters in lines of a sentence each, as a pasted text would be.
 QString message(qsizetype size)
@@ -67,7 +61,7 @@ qint64 timeAnnouncementBox(const QString& text)
 qint64 timeListOpening(const QString& text)
 {
     MemorySettingsStore store;
-    FixedTime time;
+    FakeTimeSource time(kBenchmarkNow);
     ModuleAlarms alarms(store, time);
     SettingsPairs pairs;
     for (int i = 0; i < 10; ++i) {

@@ -10,10 +10,10 @@
 // (worked out here by a plain exchange sort of its own) and that the new line is the current one; a
 // wrong order exits with status 1. The timings only inform.
 //   bench_scheduler [runs] [sizes...]     (default 5 runs; sizes replace 1000 10000 32766/32767)
+#include "EventGenerator.h"
 #include "MemorySettingsStore.h"
 #include "alarms/ModuleAlarms.h"
 #include "alarms/StoredAlarm.h"
-#include "platform/time/TimeSource.h"
 #include "scheduler/AlarmListLine.h"
 #include "scheduler/frmAlarms.h"
 #include "scheduler/frmSetAlarm.h"
@@ -24,7 +24,6 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPlainTextEdit>
-#include <QRandomGenerator>
 #include <QWindow>
 
 #include <algorithm>
@@ -39,44 +38,12 @@ namespace {
 constexpr double kOpenTargetMs = 1000.0;
 const QString kNewText = QStringLiteral("The added event");
 
-class FixedTime : public TimeSource
-{
-public:
-    QDateTime now() const override { return m_now; }
-    QDateTime m_now{QDate(2026, 12, 14), QTime(10, 0, 30)};
-};
-
 // n valid events, stored in time order as the program saves them or in random order as a hand-made
 // file may hold them, with times between 00:01 and 23:58 so that 00:00 and 23:59
 // are earlier and later than all of them; many share a minute, as any table this large must.
 SettingsPairs storedEvents(int n, bool shuffled)
 {
-    QRandomGenerator random(12345);
-    AlarmTable table;
-    for (int i = 0; i < n; ++i) {
-        AlarmRecord r;
-        r.AlarmTime = QTime(0, 0).addSecs(int(1 + random.bounded(1438)) * 60);
-        r.Active = random.bounded(4) != 0;
-        r.Action = 1;
-        r.MsgStyle = quint8(random.bounded(4));
-        const int mode = int(random.bounded(3));
-        r.RepeatMode = QChar(u'0' + mode);
-        if (mode == 1)
-            r.Days = {1, 3, 5};
-        else if (mode == 2)
-            r.Days = {quint8(1 + random.bounded(31))};
-        r.Text = QStringLiteral("Event number %1, with some words").arg(i);
-        table.append(r);
-    }
-    if (!shuffled) {
-        std::stable_sort(table.begin(), table.end(), [](const AlarmRecord& a, const AlarmRecord& b) {
-            return a.AlarmTime < b.AlarmTime;
-        });
-    }
-    SettingsPairs pairs;
-    for (int i = 0; i < n; ++i)
-        pairs.append({QString::number(i), composeStoredAlarm(table[i])});
-    return pairs;
+    return storedEvents(n, shuffled ? StoredOrder::Generated : StoredOrder::Time, 1, 24 * 60 - 2);
 }
 
 // Lets the window be exposed and painted, as the event loop does after show().
@@ -91,7 +58,7 @@ void drawn(QWidget& window)
 struct Scene
 {
     MemorySettingsStore store;
-    FixedTime time;
+    FakeTimeSource time{kBenchmarkNow};
     ModuleAlarms alarms{store, time};
     std::unique_ptr<frmAlarms> list;
 
