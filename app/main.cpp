@@ -1,72 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "clock/frmScreen.h"
-#include "platform/process/ApplicationId.h"
-#include "platform/process/CommandLine.h"
-#include "platform/process/InstanceChannel.h"
-#include "platform/process/SingleInstance.h"
-#include "platform/process/TerminationSignals.h"
-#include "platform/settings/FileSettingsStore.h"
-#include "platform/time/TimeSource.h"
-#include "platform/widgets/MessageBox.h"
-#include "platform/x11/DisplayCheck.h"
-
-#include <QApplication>
-#include <QTimer>
-
-#include <cstdio>
-#include <cstdlib>
-#include <optional>
+#include "clock/ClockProgram.h"
 
 int main(int argc, char* argv[])
 {
-    // Through shared memory, Qt makes a round trip to the X server before it paints an area again,
-    // which wakes the clock three times a second instead of once; its few pixels go faster plain.
-    if (!qEnvironmentVariableIsSet("QT_XCB_NO_MITSHM"))
-        qputenv("QT_XCB_NO_MITSHM", "1");
-    ignoreBrokenConnectionSignal();
-    // Help and the version need no display.
-    const CommandLine command = CommandLine::parse(argc, argv);
-    if (command.endsHere)
-        return command.print();
-    preferX11Platform(argc, argv);
-    if (const QString problem = displayProblem(argc, argv); !problem.isEmpty()) {
-        std::fprintf(stderr, "quorvinet: %s\n", problem.toLocal8Bit().constData());
-        return EXIT_FAILURE;
-    }
-    std::optional<DisplayLossGuard> connecting(std::in_place, argc, argv);
-    QApplication app(argc, argv);
-    connecting.reset();
-    // The program's name where the desktop shows one: the title a StatusNotifierItem host gives the tray
-    // icon (and reads out as its name), and the class of its windows.
-    QApplication::setApplicationName(QStringLiteral("Quorvinet"));
-    // The launcher the desktop knows the program by, so that its windows are matched with it.
-    QGuiApplication::setDesktopFileName(QLatin1String(kApplicationId));
-    FileSettingsStore store(FileSettingsStore::defaultFileName());
-    SystemTimeSource time;
-    SingleInstance instance = SingleInstance::forSettingsFile(store.fileName());
-    frmScreen screen(store, time);
-    // Shown from the event loop, so that the clock is up and ticking behind the box.
-    store.setReporter([&screen](const QString& text) {
-        QTimer::singleShot(0, &screen, [&screen, text] { MessageBox::warning(&screen, text); });
-    });
-    if (!screen.Form_Load(instance)) {
-        // The running clock comes forward instead; where it cannot be reached, this start ends quietly.
-        InstanceChannel::ask(instance, command.request);
-        return 0;
-    }
-    if (!instance.problem().isEmpty())
-        std::fprintf(stderr, "quorvinet: runs without the single-instance lock: %s\n",
-                     instance.problem().toLocal8Bit().constData());
-    InstanceChannel laterStarts(instance);
-    QObject::connect(&laterStarts, &InstanceChannel::activateRequested, &screen, &frmScreen::bringForward);
-    QObject::connect(&laterStarts, &InstanceChannel::schedulerRequested, &screen,
-                     &frmScreen::bringForwardWithScheduler);
-    laterStarts.listen();
-    store.prepare();
-    screen.show();
-    if (command.request == StartRequest::OpenScheduler)
-        QTimer::singleShot(0, &screen, &frmScreen::mnushed_Click);
-    TerminationSignals endRequests;
-    QObject::connect(&endRequests, &TerminationSignals::received, &screen, &frmScreen::endSession);
-    return app.exec();
+    return runClockProgram(argc, argv);
 }
