@@ -348,11 +348,6 @@ bool FileSettingsStore::setValue(const QString& section, const QString& key, con
     return modify([&](SettingsText& text) { text.setValue(section, key, value); });
 }
 
-bool FileSettingsStore::deleteSection(const QString& section)
-{
-    return modify([&](SettingsText& text) { text.replaceSection(section, {}); });
-}
-
 bool FileSettingsStore::replaceSection(const QString& section, const SettingsPairs& pairs)
 {
     return modify([&](SettingsText& text) { text.replaceSection(section, pairs); }, false);

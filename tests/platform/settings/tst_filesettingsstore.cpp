@@ -449,7 +449,8 @@ void TestFileSettingsStore::fullDiskIsReportedOnceAndChangesNothing()
         store->prepare();
         setWritten = store->setValue("Options", "Left", "5");
         replaceWritten = store->replaceSection("Alarms", {{"0", "09:00Y010 new"}});
-        deleteWritten = store->deleteSection("Alarms");
+        // An empty section is a removed one.
+        deleteWritten = store->replaceSection("Alarms", {});
     }
     QVERIFY(!setWritten);
     QVERIFY(!replaceWritten);
