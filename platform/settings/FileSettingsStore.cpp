@@ -2,6 +2,7 @@
 #include "platform/settings/FileSettingsStore.h"
 
 #include "platform/settings/SettingsText.h"
+#include "platform/settings/XdgFolders.h"
 
 #include <QDateTime>
 #include <QDeadlineTimer>
@@ -14,7 +15,6 @@
 #include <cerrno>
 #include <cstdio>
 #include <fcntl.h>
-#include <pwd.h>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -296,31 +296,6 @@ QString underLock(const QString& fileName,
     return step(target, bytes);
 }
 
-QString passwordHome()
-{
-    const long suggested = ::sysconf(_SC_GETPW_R_SIZE_MAX);
-    QByteArray buffer(suggested > 0 ? suggested : 16384, '\0');
-    struct passwd entry = {};
-    struct passwd* found = nullptr;
-    if (::getpwuid_r(::getuid(), &entry, buffer.data(), size_t(buffer.size()), &found) != 0 || !found ||
-        !found->pw_dir)
-        return QDir::rootPath();
-    return QFile::decodeName(found->pw_dir);
-}
-
-// An XDG base directory: the variable `name` when it holds an absolute path, else `fallback` under the
-// home folder ($HOME, or the password database's when that is unset).
-QString baseDirectory(const char* name, const QString& fallback)
-{
-    const QString set = qEnvironmentVariable(name);
-    if (!set.isEmpty() && !QDir::isRelativePath(set))
-        return set;
-    QString home = qEnvironmentVariable("HOME");
-    if (home.isEmpty())
-        home = passwordHome();
-    return QDir(home).filePath(fallback);
-}
-
 } // namespace
 
 FileSettingsStore::FileSettingsStore(const QString& fileName)
@@ -329,8 +304,7 @@ FileSettingsStore::FileSettingsStore(const QString& fileName)
 
 QString FileSettingsStore::defaultFileName()
 {
-    return QDir(baseDirectory("XDG_CONFIG_HOME", QStringLiteral(".config")))
-        .filePath(QStringLiteral("Quorvinet/Quorvinet.conf"));
+    return QDir(configHome()).filePath(QStringLiteral("Quorvinet.conf"));
 }
 
 QString FileSettingsStore::value(const QString& section, const QString& key) const
@@ -417,8 +391,7 @@ void FileSettingsStore::prepare()
 
 QString FileSettingsStore::unsavedFolder() const
 {
-    return QDir(baseDirectory("XDG_STATE_HOME", QStringLiteral(".local/state")))
-        .filePath(QStringLiteral("Quorvinet"));
+    return stateHome();
 }
 
 QString FileSettingsStore::keepUnsaved(const QString& section, const SettingsPairs& pairs, QString& problem)

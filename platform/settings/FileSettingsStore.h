@@ -33,8 +33,8 @@ public:
     QString lastProblem() const override { return m_lastProblem; }
     // A file named after the section and the time, mode 0600, with a comment that says what it is.
     QString keepUnsaved(const QString& section, const SettingsPairs& pairs, QString& problem) override;
-    // $XDG_STATE_HOME/Quorvinet, or ~/.local/state/Quorvinet; where that cannot be made, keepUnsaved()
-    // uses the runtime folder instead.
+    // stateHome(), $XDG_STATE_HOME/Quorvinet; where that cannot be made, keepUnsaved() uses the runtime
+    // folder instead.
     QString unsavedFolder() const override;
 
     // Receives, once each, the sentences that tell the user the settings cannot be read or saved.
@@ -46,8 +46,8 @@ public:
     // the settings can be saved, reporting what stops them (a read-only directory, a full disk, ...).
     void prepare();
 
-    // $XDG_CONFIG_HOME/Quorvinet/Quorvinet.conf; without XDG_CONFIG_HOME under $HOME/.config, and
-    // without HOME under the home directory the password database gives.
+    // Quorvinet.conf in configHome(): $XDG_CONFIG_HOME/Quorvinet/Quorvinet.conf; without XDG_CONFIG_HOME
+    // under $HOME/.config, and without HOME under the home directory the password database gives.
     static QString defaultFileName();
 
 private:
