@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "platform/settings/DurableFile.h"
 #include "platform/settings/SettingsStore.h"
 
 #include <QSet>
@@ -9,13 +10,13 @@
 
 class SettingsText;
 
-// The user's settings file, $XDG_CONFIG_HOME/Quorvinet/Quorvinet.conf, in the format of SettingsText.
+// The user's settings file, $XDG_CONFIG_HOME/Quorvinet/Quorvinet.conf: a SettingsText kept in a
+// DurableFile.
 //
 // Every read takes the file as it is on disk, so hand edits made while the clock runs are seen. Every
-// write takes the settings lock, reads the file again, changes only its own lines and replaces the file
-// in one step (a temporary file renamed over it), so an edit made meanwhile stays and a crash leaves
-// either the old file or the new one. Only a regular file, or a symbolic link to one (which stays a
-// link and gets the new text in its target), is ever opened; anything else is left alone and reported.
+// write reads the file again under its lock, changes only its own lines of the text and replaces the
+// file in one step, so an edit made meanwhile stays and a crash leaves either the old file or the new
+// one. What is not a regular file, or a symbolic link to one, is left alone and reported.
 class FileSettingsStore : public SettingsStore
 {
 public:
@@ -52,6 +53,7 @@ public:
 
 private:
     QString m_fileName;
+    DurableFile m_file;
     std::function<void(const QString&)> m_reporter;
     mutable QSet<QString> m_reported;
     // The last read failed: what cannot be read is not written, and one sentence says both.
