@@ -74,6 +74,7 @@ private slots:
     void unfitTemporaryFolderIsRefused();
     void keyNamesTheSettingsFileNotItsSpelling();
     void userLockLivesInTheConfigHome();
+    void lockGoesInTheSettingsFolderItIsGiven();
 };
 
 void TestSingleInstance::secondInstanceIsRefusedWhileFirstRuns()
@@ -356,6 +357,26 @@ void TestSingleInstance::userLockLivesInTheConfigHome()
     SingleInstance second = SingleInstance::forSettingsFile(FileSettingsStore::defaultFileName());
     QVERIFY(!second.acquire());
     QCOMPARE(second.keyName(), first.keyName());
+}
+
+void TestSingleInstance::lockGoesInTheSettingsFolderItIsGiven()
+{
+    // The folder is not worked out from the settings file's name.
+    QTemporaryDir dir;
+    const QString settings = dir.filePath(QStringLiteral("elsewhere/Quorvinet.conf"));
+    const QString folder = dir.filePath(QStringLiteral("settings"));
+    SingleInstance instance(folder, settings, dir.path(), dir.path());
+    QVERIFY(instance.acquire());
+    QCOMPARE(instance.lockFileName(), QDir(folder).filePath(QStringLiteral("quorvinet-instance.lock")));
+    QVERIFY(!QFileInfo::exists(dir.filePath(QStringLiteral("elsewhere"))));
+    // The key is still the settings file's.
+    QCOMPARE(instance.keyName(),
+             SingleInstance(dir.filePath(QStringLiteral("elsewhere")), settings, dir.path(), dir.path())
+                 .keyName());
+    QVERIFY(instance.keyName() != SingleInstance(folder,
+                                                 QDir(folder).filePath(QStringLiteral("Quorvinet.conf")),
+                                                 dir.path(), dir.path())
+                                      .keyName());
 }
 
 QTEST_GUILESS_MAIN(TestSingleInstance)
