@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "platform/process/SingleInstance.h"
 
+#include "platform/settings/XdgFolders.h"
+
 #include <QCoreApplication>
 #include <QCryptographicHash>
 #include <QDir>
@@ -80,9 +82,9 @@ QString canonicalAsFarAsExists(const QString& fileName)
 
 } // namespace
 
-SingleInstance::SingleInstance(const QString& settingsFileName, const QString& runtimeDirectory,
-                               const QString& temporaryDirectory)
-    : m_settingsFileName(settingsFileName)
+SingleInstance::SingleInstance(const QString& settingsFolder, const QString& settingsFileName,
+                               const QString& runtimeDirectory, const QString& temporaryDirectory)
+    : m_settingsFolder(settingsFolder)
     , m_runtimeDirectory(runtimeDirectory)
     , m_temporaryDirectory(temporaryDirectory)
     , m_settingsKey(canonicalAsFarAsExists(settingsFileName))
@@ -90,7 +92,8 @@ SingleInstance::SingleInstance(const QString& settingsFileName, const QString& r
 
 SingleInstance SingleInstance::forSettingsFile(const QString& settingsFileName)
 {
-    return SingleInstance(settingsFileName, qEnvironmentVariable("XDG_RUNTIME_DIR"), QDir::tempPath());
+    return SingleInstance(configHome(), settingsFileName, qEnvironmentVariable("XDG_RUNTIME_DIR"),
+                          QDir::tempPath());
 }
 
 SingleInstance::~SingleInstance()
@@ -109,7 +112,7 @@ QString SingleInstance::keyName() const
 
 QString SingleInstance::besideLockFileName() const
 {
-    return QDir(QFileInfo(m_settingsFileName).absolutePath()).filePath(kBesideLockName);
+    return QDir(m_settingsFolder).absoluteFilePath(kBesideLockName);
 }
 
 bool SingleInstance::acquire()

@@ -8,18 +8,20 @@
 // another from starting. A lock file left by a crash, copied from another machine, emptied, garbled
 // or unreadable is taken over.
 //
-// The lock lives beside the settings file. Where that folder cannot be written (a read-only or foreign
+// The lock lives in the settings folder. Where that folder cannot be written (a read-only or foreign
 // settings folder), it lives in the user's runtime folder instead, named after the settings file's
 // path, so that one clock runs per settings file whatever its folder allows. The runtime folder is
 // $XDG_RUNTIME_DIR, or else a folder of the user's own in the system's temporary folder.
 class SingleInstance
 {
 public:
-    // settingsFileName: the clock's settings file. runtimeDirectory: the user's runtime folder, empty
-    // when the session names none. temporaryDirectory: the system's temporary folder.
-    SingleInstance(const QString& settingsFileName, const QString& runtimeDirectory,
-                   const QString& temporaryDirectory);
-    // For the settings file, with the runtime and temporary folders the environment names.
+    // settingsFolder: where the settings live, and the lock with them where it can. settingsFileName:
+    // the clock's settings file, which the lock is for. runtimeDirectory: the user's runtime folder,
+    // empty when the session names none. temporaryDirectory: the system's temporary folder.
+    SingleInstance(const QString& settingsFolder, const QString& settingsFileName,
+                   const QString& runtimeDirectory, const QString& temporaryDirectory);
+    // For the user's settings file: in configHome(), with the runtime and temporary folders the
+    // environment names.
     static SingleInstance forSettingsFile(const QString& settingsFileName);
     ~SingleInstance();
     SingleInstance(const SingleInstance&) = delete;
@@ -38,7 +40,7 @@ public:
     QString settingsKey() const { return m_settingsKey; }
     // A short name made from settingsKey(), for the files of this settings file in the runtime folder.
     QString keyName() const;
-    // The lock's file name beside the settings.
+    // The lock's file name in the settings folder.
     QString besideLockFileName() const;
     // The checked runtime folder, made when missing; empty when there is none fit to use, and then
     // *problem says why.
@@ -49,7 +51,7 @@ public:
     static QString privateFolderProblem(const QString& path, uint owner);
 
 private:
-    QString m_settingsFileName;
+    QString m_settingsFolder;
     QString m_runtimeDirectory;
     QString m_temporaryDirectory;
     QString m_settingsKey;

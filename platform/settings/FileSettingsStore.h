@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "platform/settings/DurableFile.h"
 #include "platform/settings/SettingsStore.h"
 
 #include <QSet>
@@ -9,13 +10,13 @@
 
 class SettingsText;
 
-// The user's settings file, $XDG_CONFIG_HOME/Quorvinet/Quorvinet.conf, in the format of SettingsText.
+// The user's settings file, $XDG_CONFIG_HOME/Quorvinet/Quorvinet.conf: a SettingsText kept in a
+// DurableFile.
 //
 // Every read takes the file as it is on disk, so hand edits made while the clock runs are seen. Every
-// write takes the settings lock, reads the file again, changes only its own lines and replaces the file
-// in one step (a temporary file renamed over it), so an edit made meanwhile stays and a crash leaves
-// either the old file or the new one. Only a regular file, or a symbolic link to one (which stays a
-// link and gets the new text in its target), is ever opened; anything else is left alone and reported.
+// write reads the file again under its lock, changes only its own lines of the text and replaces the
+// file in one step, so an edit made meanwhile stays and a crash leaves either the old file or the new
+// one. What is not a regular file, or a symbolic link to one, is left alone and reported.
 class FileSettingsStore : public SettingsStore
 {
 public:
@@ -24,7 +25,6 @@ public:
     QString value(const QString& section, const QString& key) const override;
     bool setValue(const QString& section, const QString& key, const QString& value) override;
     SettingsPairs sectionValues(const QString& section) const override;
-    bool deleteSection(const QString& section) override;
     bool replaceSection(const QString& section, const SettingsPairs& pairs) override;
     bool rewriteSection(const QString& section, const SettingsPairs& pairs,
                         const SectionHistory& history) override;
@@ -34,8 +34,8 @@ public:
     QString lastProblem() const override { return m_lastProblem; }
     // A file named after the section and the time, mode 0600, with a comment that says what it is.
     QString keepUnsaved(const QString& section, const SettingsPairs& pairs, QString& problem) override;
-    // $XDG_STATE_HOME/Quorvinet, or ~/.local/state/Quorvinet; where that cannot be made, keepUnsaved()
-    // uses the runtime folder instead.
+    // stateHome(), $XDG_STATE_HOME/Quorvinet; where that cannot be made, keepUnsaved() uses the runtime
+    // folder instead.
     QString unsavedFolder() const override;
 
     // Receives, once each, the sentences that tell the user the settings cannot be read or saved.
@@ -47,12 +47,13 @@ public:
     // the settings can be saved, reporting what stops them (a read-only directory, a full disk, ...).
     void prepare();
 
-    // $XDG_CONFIG_HOME/Quorvinet/Quorvinet.conf; without XDG_CONFIG_HOME under $HOME/.config, and
-    // without HOME under the home directory the password database gives.
+    // Quorvinet.conf in configHome(): $XDG_CONFIG_HOME/Quorvinet/Quorvinet.conf; without XDG_CONFIG_HOME
+    // under $HOME/.config, and without HOME under the home directory the password database gives.
     static QString defaultFileName();
 
 private:
     QString m_fileName;
+    DurableFile m_file;
     std::function<void(const QString&)> m_reporter;
     mutable QSet<QString> m_reported;
     // The last read failed: what cannot be read is not written, and one sentence says both.

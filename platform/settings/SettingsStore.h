@@ -33,8 +33,6 @@ public:
     virtual bool setValue(const QString& section, const QString& key, const QString& value) = 0;
     // All key/value pairs of a section in the store's order; empty when the section is missing.
     virtual SettingsPairs sectionValues(const QString& section) const = 0;
-    // Removes a whole section; a missing section is not an error.
-    virtual bool deleteSection(const QString& section) = 0;
     // Replaces a whole section by the given pairs in one durable step: a reader sees either the old
     // section or the new one, never a mixture. False when the write failed (the old section remains).
     virtual bool replaceSection(const QString& section, const SettingsPairs& pairs) = 0;

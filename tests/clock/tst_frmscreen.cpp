@@ -41,8 +41,8 @@ public:
 struct Fixture
 {
     QTemporaryDir lockDir;
-    SingleInstance instance{lockDir.filePath(QStringLiteral("Quorvinet.conf")), lockDir.path(),
-                            lockDir.path()};
+    SingleInstance instance{lockDir.path(), lockDir.filePath(QStringLiteral("Quorvinet.conf")),
+                            lockDir.path(), lockDir.path()};
     MemorySettingsStore store;
     FakeTimeSource time{QDateTime(QDate(2026, 12, 14), QTime(9, 5, 3))};
     CountingSound sound;
@@ -177,8 +177,8 @@ void TestFrmScreen::storedOnTopAppliesAtStart()
 void TestFrmScreen::secondInstanceTouchesNothing()
 {
     Fixture f;
-    SingleInstance running(f.lockDir.filePath(QStringLiteral("Quorvinet.conf")), f.lockDir.path(),
-                           f.lockDir.path());
+    SingleInstance running(f.lockDir.path(), f.lockDir.filePath(QStringLiteral("Quorvinet.conf")),
+                           f.lockDir.path(), f.lockDir.path());
     QVERIFY(running.acquire());
     f.store.setValue(kOptions, QStringLiteral("OnTop"), QStringLiteral("1"));
     const int writes = f.store.writeCount();

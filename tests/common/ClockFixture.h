@@ -24,8 +24,8 @@ struct ClockFixture
     {}
 
     QTemporaryDir lockDir;
-    SingleInstance instance{lockDir.filePath(QStringLiteral("Quorvinet.conf")), lockDir.path(),
-                            lockDir.path()};
+    SingleInstance instance{lockDir.path(), lockDir.filePath(QStringLiteral("Quorvinet.conf")),
+                            lockDir.path(), lockDir.path()};
     MemorySettingsStore store;
     FakeTimeSource time;
     SilentSound sound;

@@ -52,15 +52,6 @@ SettingsPairs MemorySettingsStore::sectionValues(const QString& section) const
     return {};
 }
 
-bool MemorySettingsStore::deleteSection(const QString& section)
-{
-    if (m_failWrites)
-        return false;
-    ++m_writeCount;
-    m_sections.removeIf([&](const auto& entry) { return entry.first == section; });
-    return true;
-}
-
 bool MemorySettingsStore::replaceSection(const QString& section, const SettingsPairs& pairs)
 {
     if (m_failWrites)

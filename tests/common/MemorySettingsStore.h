@@ -11,7 +11,6 @@ public:
     QString value(const QString& section, const QString& key) const override;
     bool setValue(const QString& section, const QString& key, const QString& value) override;
     SettingsPairs sectionValues(const QString& section) const override;
-    bool deleteSection(const QString& section) override;
     bool replaceSection(const QString& section, const SettingsPairs& pairs) override;
     QString lastProblem() const override;
     QString keepUnsaved(const QString& section, const SettingsPairs& pairs, QString& problem) override;

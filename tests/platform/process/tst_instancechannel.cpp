@@ -33,7 +33,7 @@ namespace {
 std::future<bool> askFromLaterStart(const QString& settings, const QString& runtime, StartRequest request)
 {
     return std::async(std::launch::async, [=] {
-        SingleInstance later(settings, runtime, runtime);
+        SingleInstance later(QFileInfo(settings).absolutePath(), settings, runtime, runtime);
         return InstanceChannel::ask(later, request);
     });
 }
@@ -71,7 +71,7 @@ void TestInstanceChannel::laterStartReachesRunningCopy()
 
     QTemporaryDir dir;
     const QString settings = dir.filePath(QStringLiteral("Quorvinet/Quorvinet.conf"));
-    SingleInstance running(settings, dir.path(), dir.path());
+    SingleInstance running(QFileInfo(settings).absolutePath(), settings, dir.path(), dir.path());
     QVERIFY(running.acquire());
     InstanceChannel channel(running);
     QSignalSpy activate(&channel, &InstanceChannel::activateRequested);
@@ -105,7 +105,8 @@ void TestInstanceChannel::nothingRunsNothingReached()
 void TestInstanceChannel::copyOfOtherSettingsIsNotAsked()
 {
     QTemporaryDir dir;
-    SingleInstance running(dir.filePath(QStringLiteral("one/Quorvinet.conf")), dir.path(), dir.path());
+    SingleInstance running(dir.filePath(QStringLiteral("one")),
+                           dir.filePath(QStringLiteral("one/Quorvinet.conf")), dir.path(), dir.path());
     QVERIFY(running.acquire());
     InstanceChannel channel(running);
     QSignalSpy activate(&channel, &InstanceChannel::activateRequested);
@@ -122,7 +123,7 @@ void TestInstanceChannel::strangerOnTheSocketIsIgnored()
 {
     QTemporaryDir dir;
     const QString settings = dir.filePath(QStringLiteral("Quorvinet/Quorvinet.conf"));
-    SingleInstance running(settings, dir.path(), dir.path());
+    SingleInstance running(QFileInfo(settings).absolutePath(), settings, dir.path(), dir.path());
     QVERIFY(running.acquire());
     InstanceChannel channel(running);
     QSignalSpy activate(&channel, &InstanceChannel::activateRequested);

@@ -1,10 +1,14 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
+#include "AsOrdinaryUser.h"
 #include "platform/process/SingleInstance.h"
+#include "platform/settings/FileSettingsStore.h"
+#include "platform/settings/XdgFolders.h"
 
 #include <QDir>
 #include <QFile>
 #include <QLockFile>
 #include <QProcess>
+#include <QScopeGuard>
 #include <QSysInfo>
 #include <QTemporaryDir>
 #include <QTest>
@@ -20,51 +24,6 @@
 namespace {
 
 const QString kSettingsName = QStringLiteral("Quorvinet.conf");
-
-// Root may write into any folder, which hides what these cases are about: while a guard lives, the
-// test has the rights of an ordinary user. Run as an ordinary user, the guard changes nothing.
-class AsOrdinaryUser
-{
-public:
-    AsOrdinaryUser()
-    {
-        if (::geteuid() != 0)
-            return;
-        const passwd* nobody = ::getpwnam("nobody");
-        if (!nobody)
-            qFatal("no user \"nobody\" to run the test as");
-        m_groups.resize(size_t(::getgroups(0, nullptr)));
-        if (::getgroups(int(m_groups.size()), m_groups.data()) < 0 || ::setgroups(0, nullptr) != 0 ||
-            ::setegid(nobody->pw_gid) != 0 || ::seteuid(nobody->pw_uid) != 0)
-            qFatal("cannot take the rights of an ordinary user");
-        m_dropped = true;
-    }
-    ~AsOrdinaryUser()
-    {
-        if (m_dropped &&
-            (::seteuid(0) != 0 || ::setegid(0) != 0 || ::setgroups(m_groups.size(), m_groups.data()) != 0))
-            qFatal("cannot take the rights of root back");
-    }
-    AsOrdinaryUser(const AsOrdinaryUser&) = delete;
-    AsOrdinaryUser& operator=(const AsOrdinaryUser&) = delete;
-
-    // Runs `change` with root's rights again, for what only root may do (give a file to another user).
-    static bool asRoot(const std::function<bool()>& change)
-    {
-        const uid_t self = ::geteuid();
-        const gid_t group = ::getegid();
-        if (self != 0 && ::seteuid(0) != 0)
-            return false;
-        const bool done = change();
-        if (self != 0 && (::setegid(group) != 0 || ::seteuid(self) != 0))
-            qFatal("cannot give root's rights back");
-        return done;
-    }
-
-private:
-    std::vector<gid_t> m_groups;
-    bool m_dropped = false;
-};
 
 bool setMode(const QString& path, mode_t mode)
 {
@@ -114,6 +73,8 @@ private slots:
     void unfitTemporaryFolderIsRefused_data();
     void unfitTemporaryFolderIsRefused();
     void keyNamesTheSettingsFileNotItsSpelling();
+    void userLockLivesInTheConfigHome();
+    void lockGoesInTheSettingsFolderItIsGiven();
 };
 
 void TestSingleInstance::secondInstanceIsRefusedWhileFirstRuns()
@@ -121,14 +82,14 @@ void TestSingleInstance::secondInstanceIsRefusedWhileFirstRuns()
     QTemporaryDir dir;
     const QString settings = dir.filePath(kSettingsName);
     {
-        SingleInstance first(settings, dir.path(), dir.path());
+        SingleInstance first(dir.path(), settings, dir.path(), dir.path());
         QVERIFY(first.acquire());
-        SingleInstance second(settings, dir.path(), dir.path());
+        SingleInstance second(dir.path(), settings, dir.path(), dir.path());
         QVERIFY(!second.acquire());
         QVERIFY(second.problem().isEmpty());
     }
     // Once the first has ended, the next start runs.
-    SingleInstance next(settings, dir.path(), dir.path());
+    SingleInstance next(dir.path(), settings, dir.path(), dir.path());
     QVERIFY(next.acquire());
 }
 
@@ -137,9 +98,9 @@ void TestSingleInstance::lockOfEarlierVersionStillRefuses()
     // An earlier version, still running, holds its lock through QLockFile.
     QTemporaryDir dir;
     const QString settings = dir.filePath(kSettingsName);
-    QLockFile earlier(SingleInstance(settings, dir.path(), dir.path()).besideLockFileName());
+    QLockFile earlier(SingleInstance(dir.path(), settings, dir.path(), dir.path()).besideLockFileName());
     QVERIFY(earlier.tryLock(0));
-    SingleInstance next(settings, dir.path(), dir.path());
+    SingleInstance next(dir.path(), settings, dir.path(), dir.path());
     QVERIFY(!next.acquire());
 }
 
@@ -174,19 +135,19 @@ void TestSingleInstance::lockNoRunningCopyHoldsIsTakenOver()
     AsOrdinaryUser user;
     QTemporaryDir dir;
     const QString settings = dir.filePath(kSettingsName);
-    const QString path = SingleInstance(settings, dir.path(), dir.path()).besideLockFileName();
+    const QString path = SingleInstance(dir.path(), settings, dir.path(), dir.path()).besideLockFileName();
     QFile stale(path);
     QVERIFY(stale.open(QIODevice::WriteOnly));
     stale.write(content);
     stale.close();
     QVERIFY(setMode(path, mode_t(mode)));
 
-    SingleInstance next(settings, dir.path(), dir.path());
+    SingleInstance next(dir.path(), settings, dir.path(), dir.path());
     QVERIFY(next.acquire());
     QVERIFY2(next.problem().isEmpty(), qPrintable(next.problem()));
     QCOMPARE(next.lockFileName(), path);
     // And the one that took it over now keeps a further start out.
-    SingleInstance third(settings, dir.path(), dir.path());
+    SingleInstance third(dir.path(), settings, dir.path(), dir.path());
     QVERIFY(!third.acquire());
 }
 
@@ -194,7 +155,7 @@ void TestSingleInstance::missingDirectoryIsCreated()
 {
     QTemporaryDir dir;
     const QString settings = dir.filePath(QStringLiteral("a/Quorvinet/Quorvinet.conf"));
-    SingleInstance instance(settings, dir.path(), dir.path());
+    SingleInstance instance(QFileInfo(settings).absolutePath(), settings, dir.path(), dir.path());
     QVERIFY(instance.acquire());
     QCOMPARE(instance.lockFileName(), dir.filePath(QStringLiteral("a/Quorvinet/quorvinet-instance.lock")));
     QVERIFY(QFile::exists(instance.lockFileName()));
@@ -259,7 +220,7 @@ void TestSingleInstance::lockLivesWhereItCan()
     QVERIFY(setMode(places.runtime, mode_t(runtimeMode)));
     const QString runtime = runtimeNamed ? places.runtime : QString();
 
-    SingleInstance first(places.settingsFile, runtime, places.temporary);
+    SingleInstance first(places.settingsFolder, places.settingsFile, runtime, places.temporary);
     QVERIFY(first.acquire());
     QVERIFY2(first.problem().isEmpty(), qPrintable(first.problem()));
     const QString lockName = first.keyName() + QStringLiteral(".lock");
@@ -281,7 +242,7 @@ void TestSingleInstance::lockLivesWhereItCan()
     }
     QVERIFY(QFileInfo(first.lockFileName()).isFile());
     // The next start for the same settings finds the same lock, whatever the folders allow.
-    SingleInstance second(places.settingsFile, runtime, places.temporary);
+    SingleInstance second(places.settingsFolder, places.settingsFile, runtime, places.temporary);
     QVERIFY(!second.acquire());
     QCOMPARE(second.lockFileName(), first.lockFileName());
 }
@@ -326,7 +287,7 @@ void TestSingleInstance::unfitTemporaryFolderIsRefused()
         QVERIFY(file.open(QIODevice::WriteOnly));
     }
 
-    SingleInstance instance(places.settingsFile, QString(), places.temporary);
+    SingleInstance instance(places.settingsFolder, places.settingsFile, QString(), places.temporary);
     // Better a clock than none: it runs, and says why no lock could be had.
     QVERIFY(instance.acquire());
     QVERIFY(instance.lockFileName().isEmpty());
@@ -351,7 +312,8 @@ void TestSingleInstance::keyNamesTheSettingsFileNotItsSpelling()
     QVERIFY(QDir().mkpath(dir.filePath(QStringLiteral("a"))));
     QVERIFY(QFile::link(dir.filePath(QStringLiteral("a")), dir.filePath(QStringLiteral("link"))));
     const auto keyOf = [&](const QString& relative) {
-        return SingleInstance(dir.filePath(relative), dir.path(), dir.path()).keyName();
+        const QString settings = dir.filePath(relative);
+        return SingleInstance(QFileInfo(settings).absolutePath(), settings, dir.path(), dir.path()).keyName();
     };
     const QString key = keyOf(QStringLiteral("a/Quorvinet/Quorvinet.conf"));
     QVERIFY(key.startsWith(QStringLiteral("quorvinet-")));
@@ -361,6 +323,60 @@ void TestSingleInstance::keyNamesTheSettingsFileNotItsSpelling()
     // Once the folder is made, the key stays what it was.
     QVERIFY(QDir().mkpath(dir.filePath(QStringLiteral("a/Quorvinet"))));
     QCOMPARE(keyOf(QStringLiteral("link/Quorvinet/Quorvinet.conf")), key);
+}
+
+void TestSingleInstance::userLockLivesInTheConfigHome()
+{
+    QTemporaryDir dir;
+    const QByteArray config = qgetenv("XDG_CONFIG_HOME");
+    const QByteArray runtime = qgetenv("XDG_RUNTIME_DIR");
+    const auto restore = qScopeGuard([&] {
+        for (const auto& [name, value] :
+             {std::pair{"XDG_CONFIG_HOME", config}, {"XDG_RUNTIME_DIR", runtime}}) {
+            if (value.isNull())
+                qunsetenv(name);
+            else
+                qputenv(name, value);
+        }
+    });
+    // Through a link, so that the key is seen to be the resolved path of the settings file.
+    QVERIFY(QDir().mkpath(dir.filePath(QStringLiteral("real"))));
+    QVERIFY(QFile::link(dir.filePath(QStringLiteral("real")), dir.filePath(QStringLiteral("config"))));
+    qputenv("XDG_CONFIG_HOME", QFile::encodeName(dir.filePath(QStringLiteral("config"))));
+    qputenv("XDG_RUNTIME_DIR", QFile::encodeName(dir.path()));
+    QCOMPARE(configHome(), dir.filePath(QStringLiteral("config/Quorvinet")));
+
+    SingleInstance first = SingleInstance::forSettingsFile(FileSettingsStore::defaultFileName());
+    QCOMPARE(first.besideLockFileName(),
+             dir.filePath(QStringLiteral("config/Quorvinet/quorvinet-instance.lock")));
+    QCOMPARE(first.settingsKey(), QFileInfo(dir.filePath(QStringLiteral("real"))).canonicalFilePath() +
+                                      "/Quorvinet/Quorvinet.conf");
+    QVERIFY(first.acquire());
+    QCOMPARE(first.lockFileName(), first.besideLockFileName());
+    QVERIFY(QFileInfo(dir.filePath(QStringLiteral("real/Quorvinet/quorvinet-instance.lock"))).isFile());
+    SingleInstance second = SingleInstance::forSettingsFile(FileSettingsStore::defaultFileName());
+    QVERIFY(!second.acquire());
+    QCOMPARE(second.keyName(), first.keyName());
+}
+
+void TestSingleInstance::lockGoesInTheSettingsFolderItIsGiven()
+{
+    // The folder is not worked out from the settings file's name.
+    QTemporaryDir dir;
+    const QString settings = dir.filePath(QStringLiteral("elsewhere/Quorvinet.conf"));
+    const QString folder = dir.filePath(QStringLiteral("settings"));
+    SingleInstance instance(folder, settings, dir.path(), dir.path());
+    QVERIFY(instance.acquire());
+    QCOMPARE(instance.lockFileName(), QDir(folder).filePath(QStringLiteral("quorvinet-instance.lock")));
+    QVERIFY(!QFileInfo::exists(dir.filePath(QStringLiteral("elsewhere"))));
+    // The key is still the settings file's.
+    QCOMPARE(instance.keyName(),
+             SingleInstance(dir.filePath(QStringLiteral("elsewhere")), settings, dir.path(), dir.path())
+                 .keyName());
+    QVERIFY(instance.keyName() != SingleInstance(folder,
+                                                 QDir(folder).filePath(QStringLiteral("Quorvinet.conf")),
+                                                 dir.path(), dir.path())
+                                      .keyName());
 }
 
 QTEST_GUILESS_MAIN(TestSingleInstance)

@@ -8,7 +8,6 @@
 #include <QDir>
 #include <QFile>
 #include <QLockFile>
-#include <QRandomGenerator>
 #include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QTest>
@@ -19,7 +18,6 @@
 #include <sys/file.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 // The store against real files in a temporary directory.
@@ -37,18 +35,13 @@ private slots:
     void editorTextsRoundTrip_data();
     void editorTextsRoundTrip();
     void numberedKeysReadBackInWrittenOrder();
-    void oddFilesAreLeftAlone_data();
-    void oddFilesAreLeftAlone();
-    void symlinkStaysAndItsTargetGetsTheText();
+    void oddFilesAreReportedOnce_data();
+    void oddFilesAreReportedOnce();
     void fullDiskIsReportedOnceAndChangesNothing();
     void readOnlyFileIsNotReplaced();
     void failedSectionIsLeftToItsCallerToTell();
     void unsavedSectionIsKeptInAFileOfItsOwn();
-    void settingsLockNeverStalls_data();
-    void settingsLockNeverStalls();
-    void lockHeldByRunningProcessFailsTheWrite();
-    void strayTemporariesAreClearedAtStart();
-    void savesKilledMidwayLeaveAWholeFile();
+    void lockHeldByRunningProcessFailsTheWriteAndSaysSo();
     void settingsGoUnderPasswordHomeWithoutHomeOrXdg();
 
 private:
@@ -357,7 +350,7 @@ void TestFileSettingsStore::numberedKeysReadBackInWrittenOrder()
     QCOMPARE(keys, QStringList({"9", "10", "010", "x", "b"}));
 }
 
-void TestFileSettingsStore::oddFilesAreLeftAlone_data()
+void TestFileSettingsStore::oddFilesAreReportedOnce_data()
 {
     QTest::addColumn<QString>("kind");
     // What the one report says: the settings cannot be read (so nothing is saved either), or, where
@@ -372,16 +365,16 @@ void TestFileSettingsStore::oddFilesAreLeftAlone_data()
     QTest::newRow("dangling symbolic link") << "dangling link" << unsaved;
 }
 
-void TestFileSettingsStore::oddFilesAreLeftAlone()
+void TestFileSettingsStore::oddFilesAreReportedOnce()
 {
     QFETCH(QString, kind);
     QFETCH(QString, says);
 
-    const QByteArray conf = QFile::encodeName(confPath());
+    // What the file itself goes through is DurableFile's own test; here, what the user is told.
     const QString fifo = m_root.filePath(QStringLiteral("fifo"));
     QFile::remove(fifo);
     if (kind == u"fifo") {
-        QCOMPARE(mkfifo(conf.constData(), 0600), 0);
+        QCOMPARE(mkfifo(QFile::encodeName(confPath()).constData(), 0600), 0);
     } else if (kind == u"link to fifo") {
         QCOMPARE(mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
         QVERIFY(QFile::link(fifo, confPath()));
@@ -394,11 +387,8 @@ void TestFileSettingsStore::oddFilesAreLeftAlone()
     } else {
         QVERIFY(QFile::link(m_root.filePath(QStringLiteral("nowhere")), confPath()));
     }
-    struct stat before = {};
-    QCOMPARE(lstat(conf.constData(), &before) == 0, kind != u"file for directory");
 
     const auto store = makeStore();
-    // A read that opened a FIFO would wait here until the test times out.
     QCOMPARE(store->value("Options", "Left"), QString());
     QVERIFY(store->sectionValues("Alarms").isEmpty());
     QVERIFY(!store->setValue("Options", "Left", "300"));
@@ -407,33 +397,6 @@ void TestFileSettingsStore::oddFilesAreLeftAlone()
 
     QCOMPARE(m_reports.size(), 1);
     QVERIFY2(m_reports.first().contains(says + u' ' + confPath()), qPrintable(m_reports.first()));
-    struct stat after = {};
-    QCOMPARE(lstat(conf.constData(), &after) == 0, kind != u"file for directory");
-    QCOMPARE(after.st_mode, before.st_mode);
-    QCOMPARE(after.st_ino, before.st_ino);
-    QVERIFY(!QFileInfo(m_root.filePath(QStringLiteral("nowhere"))).exists());
-}
-
-void TestFileSettingsStore::symlinkStaysAndItsTargetGetsTheText()
-{
-    const QString target = m_root.filePath(QStringLiteral("synced.conf"));
-    QFile file(target);
-    QVERIFY(file.open(QIODevice::WriteOnly));
-    file.write("[Options]\nLeft=1\n");
-    file.close();
-    QVERIFY(file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner));
-    QVERIFY(QFile::link(target, confPath()));
-
-    const auto store = makeStore();
-    store->prepare();
-    QVERIFY(store->setValue("Options", "Left", "300"));
-    QCOMPARE(QFileInfo(confPath()).symLinkTarget(), target);
-    QVERIFY(file.open(QIODevice::ReadOnly));
-    QCOMPARE(file.readAll(), QByteArray("[Options]\nLeft=300\n"));
-    struct stat st = {};
-    QCOMPARE(stat(QFile::encodeName(target).constData(), &st), 0);
-    QCOMPARE(st.st_mode & 07777, 0600u);
-    QVERIFY(m_reports.isEmpty());
 }
 
 void TestFileSettingsStore::fullDiskIsReportedOnceAndChangesNothing()
@@ -449,7 +412,8 @@ void TestFileSettingsStore::fullDiskIsReportedOnceAndChangesNothing()
         store->prepare();
         setWritten = store->setValue("Options", "Left", "5");
         replaceWritten = store->replaceSection("Alarms", {{"0", "09:00Y010 new"}});
-        deleteWritten = store->deleteSection("Alarms");
+        // An empty section is a removed one.
+        deleteWritten = store->replaceSection("Alarms", {});
     }
     QVERIFY(!setWritten);
     QVERIFY(!replaceWritten);
@@ -549,42 +513,7 @@ void TestFileSettingsStore::unsavedSectionIsKeptInAFileOfItsOwn()
     QVERIFY(!problem.isEmpty());
 }
 
-void TestFileSettingsStore::settingsLockNeverStalls_data()
-{
-    QTest::addColumn<QByteArray>("content");
-    QTest::addColumn<bool>("directory");
-
-    QTest::newRow("empty") << QByteArray() << false;
-    QTest::newRow("garbage") << QByteArray("\x01\x02zz\n") << false;
-    QTest::newRow("another machine") << QByteArray("1\nquorvinet\nanother-host\n") << false;
-    QTest::newRow("this process, not held") << QByteArray::number(getpid()) + "\nquorvinet\n" << false;
-    QTest::newRow("a directory") << QByteArray() << true;
-}
-
-void TestFileSettingsStore::settingsLockNeverStalls()
-{
-    QFETCH(QByteArray, content);
-    QFETCH(bool, directory);
-
-    writeConf("[Options]\nLeft=1\n");
-    const QString lockPath = confPath() + QStringLiteral(".lock");
-    if (directory) {
-        QVERIFY(QDir().mkpath(lockPath));
-    } else {
-        QFile lock(lockPath);
-        QVERIFY(lock.open(QIODevice::WriteOnly));
-        lock.write(content);
-    }
-    // The ctest timeout of this test is far below the half minute that used to hold each write.
-    const auto store = makeStore();
-    for (int i = 0; i < 20; ++i)
-        QVERIFY(store->setValue("Options", "Left", QString::number(i)));
-    QCOMPARE(makeStore()->value("Options", "Left"), QStringLiteral("19"));
-    QCOMPARE(QFileInfo(lockPath).isDir(), directory);
-    QVERIFY(m_reports.isEmpty());
-}
-
-void TestFileSettingsStore::lockHeldByRunningProcessFailsTheWrite()
+void TestFileSettingsStore::lockHeldByRunningProcessFailsTheWriteAndSaysSo()
 {
     writeConf("[Options]\nLeft=1\n");
     const QByteArray lockPath = QFile::encodeName(confPath() + QStringLiteral(".lock"));
@@ -599,65 +528,6 @@ void TestFileSettingsStore::lockHeldByRunningProcessFailsTheWrite()
     QVERIFY(store->setValue("Options", "Left", "3"));
     QCOMPARE(readConf(), QByteArray("[Options]\nLeft=3\n"));
     QVERIFY(!QFile::exists(QFile::decodeName(lockPath)));
-}
-
-void TestFileSettingsStore::strayTemporariesAreClearedAtStart()
-{
-    writeConf("[Options]\nLeft=1\n");
-    const QStringList stray = {"Quorvinet.conf.saving-a1B2c3", "Quorvinet.conf.saving-zzzzzz"};
-    const QStringList kept = {"Quorvinet.conf", "Quorvinet.conf.backup", "Quorvinet.conf.saving-mine.txt",
-                              "quorvinet-instance.lock"};
-    for (const QString& name : stray + kept) {
-        QFile file(QDir(m_dir).filePath(name));
-        QVERIFY(file.open(QIODevice::Append));
-    }
-    makeStore()->prepare();
-    QStringList left = QDir(m_dir).entryList(QDir::Files, QDir::Name);
-    QStringList expected = kept;
-    expected.sort();
-    QCOMPARE(left, expected);
-    QVERIFY(m_reports.isEmpty());
-}
-
-void TestFileSettingsStore::savesKilledMidwayLeaveAWholeFile()
-{
-    // Two tables large enough for a save to take a while; a process saves them in turn until it is
-    // killed at a random moment. The file must always hold one of them whole, and the next start clears
-    // what the killed save left behind.
-    SettingsPairs first;
-    SettingsPairs second;
-    for (int i = 0; i < 400; ++i) {
-        first.append({QString::number(i), QStringLiteral("07:30Y010 first table, event %1").arg(i)});
-        second.append({QString::number(i), QStringLiteral("08:45N1121,5 второй, %1").arg(i)});
-    }
-    second.resize(300);
-    QVERIFY(makeStore()->replaceSection("Alarms", first));
-    QVERIFY(makeStore()->setValue("Options", "Left", "1200"));
-
-    constexpr int kRounds = 300;
-    int torn = 0;
-    for (int round = 0; round < kRounds; ++round) {
-        const pid_t saver = fork();
-        QVERIFY(saver >= 0);
-        if (saver == 0) {
-            FileSettingsStore store(confPath());
-            for (int i = 0;; ++i)
-                store.replaceSection("Alarms", i % 2 ? first : second);
-        }
-        usleep(QRandomGenerator::global()->bounded(500, 20000));
-        kill(saver, SIGKILL);
-        waitpid(saver, nullptr, 0);
-        const SettingsText text(readConf());
-        const SettingsPairs alarms = text.sectionValues(u"Alarms");
-        if ((alarms != first && alarms != second) || text.value(u"Options", u"Left") != u"1200")
-            ++torn;
-    }
-    QCOMPARE(torn, 0);
-
-    makeStore()->prepare();
-    const QStringList left = QDir(m_dir).entryList({"*.saving-*"}, QDir::Files);
-    QVERIFY2(left.isEmpty(), qPrintable(left.join(u' ')));
-    QVERIFY(m_reports.isEmpty());
 }
 
 void TestFileSettingsStore::settingsGoUnderPasswordHomeWithoutHomeOrXdg()
