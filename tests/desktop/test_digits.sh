@@ -9,11 +9,7 @@ FAKETIME_LIB=/usr/lib/x86_64-linux-gnu/faketime/libfaketime.so.1
 WINDOW_X=100
 WINDOW_Y=200
 
-shot_digits() {
-    local shot="$RIG_DIR/shot.png"
-    import -window root "$shot"
-    read_digits "$shot" "$WINDOW_X" "$WINDOW_Y"
-}
+shot_digits() { read_digits "$WINDOW_X" "$WINDOW_Y"; }
 
 rig_begin
 rig_start_x
@@ -49,8 +45,9 @@ check "uncovered after the hour, the row reads 10:00 at once ($after)" grep -qx 
 # Every second for a while: each box always shows one whole digit picture and the time moves on.
 previous=$after
 moved=0
+# A look takes no time: a second or more apart, each look should see a later time.
 for _ in $(seq 6); do
-    sleep 0.7
+    sleep 1
     now=$(shot_digits)
     check "each box shows one digit picture ($now)" grep -qx '[0-9][0-9]:[0-9][0-9]:[0-9][0-9]' <<<"$now"
     [[ "$now" > "$previous" ]] && moved=$((moved + 1))
