@@ -20,8 +20,13 @@ write_conf '[Options]' 'Left=1500' 'Top=3000'
 start_clock env NO_FAKE_STAT=1 DONT_FAKE_MONOTONIC=1 FAKETIME='@2026-12-14 09:59:55' LD_PRELOAD="$FAKETIME_LIB"
 WID=$(clock_window) || { echo "FAIL - the clock window did not appear"; exit 1; }
 check "the window sits at 100, 200" test "$(window_position "$WID")" = "$WINDOW_X $WINDOW_Y"
-sleep 0.5
-first=$(shot_digits)
+# The first whole reading, once the clock has drawn its row.
+whole_reading() {
+    local now
+    now=$(shot_digits)
+    [[ "$now" =~ ^[0-9][0-9]:[0-9][0-9]:[0-9][0-9]$ ]] && echo "$now"
+}
+first=$(poll 30 whole_reading) || first=$(shot_digits)
 check "before the hour the row reads 09:59:5x ($first)" grep -qx '09:59:5[5-9]' <<<"$first"
 
 # Cover the row with another window while the hour changes, then take the cover away.
