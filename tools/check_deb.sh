@@ -15,7 +15,12 @@ APT=("${SUDO[@]}" env DEBIAN_FRONTEND=noninteractive apt-get -y -q -o DPkg::Lock
 WORK=$(mktemp -d /tmp/quorvinet-deb.XXXXXX)
 INSTALLED_BY_US=0
 APP_PID=""
+LINTIAN_PID=""
 cleanup() {
+    if [[ -n "$LINTIAN_PID" ]]; then
+        kill "$LINTIAN_PID" 2>/dev/null || true
+        wait "$LINTIAN_PID" 2>/dev/null || true
+    fi
     if [[ -n "$APP_PID" ]]; then
         kill "$APP_PID" 2>/dev/null || true
         wait "$APP_PID" 2>/dev/null || true
@@ -56,12 +61,10 @@ check "the package holds exactly what cmake --install puts under /usr" \
 check "its dependencies come from the libraries the program links (dpkg-shlibdeps)" \
     bash -c "grep -q 'libqt6widgets6' <<<'$DEPENDS' && grep -q 'libpulse0' <<<'$DEPENDS' && grep -q 'libc6' <<<'$DEPENDS'"
 
-# lintian's errors fail the check; its warnings and notes are printed for a person to judge.
-lintian_status=0
-lintian "$DEB" >"$WORK/lintian.log" 2>&1 || lintian_status=$?
-sed 's/^/  lintian: /' "$WORK/lintian.log"
-check "lintian finds no error in the package" \
-    bash -c "((! $lintian_status)) && ! grep -q '^E: ' '$WORK/lintian.log'"
+# lintian takes the longest and only reads the package file: it runs while the package is installed,
+# checked and removed, and is waited for at the end.
+lintian "$DEB" >"$WORK/lintian.log" 2>&1 &
+LINTIAN_PID=$!
 
 "${APT[@]}" install "$DEB" >"$WORK/install.log" 2>&1 || { cat "$WORK/install.log"; exit 1; }
 INSTALLED_BY_US=1
@@ -103,5 +106,13 @@ check "no folder of its own is left" bash -c "[[ ! -e /usr/share/quorvinet && ! 
 "${APT[@]}" purge quorvinet >/dev/null 2>&1 || true
 check "after purge dpkg knows nothing of it" bash -c "! dpkg-query -W quorvinet >/dev/null 2>&1"
 INSTALLED_BY_US=0
+
+# lintian's errors fail the check; its warnings and notes are printed for a person to judge.
+lintian_status=0
+wait "$LINTIAN_PID" || lintian_status=$?
+LINTIAN_PID=""
+sed 's/^/  lintian: /' "$WORK/lintian.log"
+check "lintian finds no error in the package" \
+    bash -c "((! $lintian_status)) && ! grep -q '^E: ' '$WORK/lintian.log'"
 
 finish

@@ -830,16 +830,19 @@ void TestFrmScreen::logOutStoresTheListChanges()
     const QMetaObject* application = &QGuiApplication::staticMetaObject;
     const int commitData = application->indexOfSignal("commitDataRequest(QSessionManager&)");
     QVERIFY(commitData >= 0);
+    // Compared once the window's own loop has returned: a check failing inside it would leave the
+    // window open.
+    QString storedAtSessionEnd;
     WHEN_MODAL(frmAlarms, [&](frmAlarms* list) {
         list->lstAlarms->item(0)->setCheckState(Qt::Unchecked);
         // The session ends while the window is open: its changes are stored before the program ends.
         void* arguments[] = {nullptr, nullptr};
         QMetaObject::activate(qGuiApp, application, commitData - application->methodOffset(), arguments);
-        QCOMPARE(f.store.value(QStringLiteral("Alarms"), QStringLiteral("0")),
-                 QStringLiteral("07:30N010 Wake up"));
+        storedAtSessionEnd = f.store.value(QStringLiteral("Alarms"), QStringLiteral("0"));
         list->close();
     });
     f.screen.mnushed1_Click();
+    QCOMPARE(storedAtSessionEnd, QStringLiteral("07:30N010 Wake up"));
     QCOMPARE(f.store.value(QStringLiteral("Alarms"), QStringLiteral("0")),
              QStringLiteral("07:30N010 Wake up"));
 }

@@ -60,7 +60,9 @@ inline bool trigger(QAction* action, const char* what, const char* file, int lin
 }
 
 // Runs `act` on the next modal window of type T as soon as it is open, from inside its own event
-// loop, the way a user would answer it. Fails the test when none opens within a few seconds.
+// loop, the way a user would answer it. Fails the test when none opens within a few seconds. A check
+// that fails inside `act` returns from `act` alone: the window, still open, is then hidden, which ends
+// its loop, so that the test goes on to report the failure instead of waiting for ever.
 template <typename T> void whenModal(std::function<void(T*)> act, const char* file, int line)
 {
     auto* timer = new QTimer;
@@ -69,7 +71,10 @@ template <typename T> void whenModal(std::function<void(T*)> act, const char* fi
         if (auto* window = qobject_cast<T*>(QApplication::activeModalWidget())) {
             timer->stop();
             timer->deleteLater();
+            QPointer<T> open(window);
             act(window);
+            if (QTest::currentTestFailed() && open && open->isVisible())
+                open->hide();
         } else if (--*tries == 0) {
             timer->stop();
             timer->deleteLater();

@@ -17,12 +17,14 @@ shot() {
     import -window root "$SHOT_DIR/$1.png" || true
 }
 
-# Processes of this build of the program, whoever started them.
+# Processes of this build of the program on this test's display, whoever started them: the tests
+# beside this one run the same program on displays of their own.
 running_copies() {
     local program proc count=0
     program=$(readlink -f "$QUORVINET")
     for proc in /proc/[0-9]*; do
-        [[ "$(readlink "$proc/exe" 2>/dev/null)" == "$program" ]] && count=$((count + 1))
+        [[ "$(readlink "$proc/exe" 2>/dev/null)" == "$program" ]] || continue
+        grep -qzxF "DISPLAY=$DISPLAY" "$proc/environ" 2>/dev/null && count=$((count + 1))
     done
     echo "$count"
 }
@@ -227,32 +229,35 @@ DIGIT_BOX_WIDTHS=(24 25 25 25 25 25)
 DIGIT_ROW_TOP=213
 DIGIT_HEIGHT=28
 
-# The digit pictures cut to each box width, for read_digits; with SCALE ($1, 1 when not given) above 1,
-# those drawn for that many times the layout's density, cut to the boxes in device pixels.
+# The digit pictures cut to each box width, as the pixels x11probe prints ("rrggbb" each, row by row),
+# for read_digits; with SCALE ($1, 1 when not given) above 1, those drawn for that many times the
+# layout's density, cut to the boxes in device pixels.
+declare -A DIGIT_PIXELS
 prepare_digit_pictures() {
     local scale=${1:-1} d w art
     for d in 0 1 2 3 4 5 6 7 8 9; do
         art=$SOURCE_DIR/resources/digit$d.png
         ((scale > 1)) && art=$SOURCE_DIR/resources/digit$d@${scale}x.png
         for w in 24 25; do
-            convert "$art" -crop "$((w * scale))x$((DIGIT_HEIGHT * scale))+0+0" +repage "$RIG_DIR/digit$d.$w.png"
+            DIGIT_PIXELS[$d.$w]=$(convert "$art" -crop "$((w * scale))x$((DIGIT_HEIGHT * scale))+0+0" +repage \
+                -depth 8 rgb:- | od -An -v -tx1 | tr -d ' \n')
         done
     done
 }
 
-# Reads the time shown by the clock whose window is at $2, $3 (device pixels) in screenshot $1, drawn at
-# SCALE ($4, 1 when not given) times the layout's density: "hh:mm:ss", with '?' for a box that shows no
-# digit picture of prepare_digit_pictures exactly.
+# Reads the time shown by the clock whose window is at $1, $2 (device pixels) on the screen of DISPLAY,
+# drawn at SCALE ($3, 1 when not given) times the layout's density: "hh:mm:ss", with '?' for a box that
+# shows no digit picture of prepare_digit_pictures exactly. The six boxes are read in one look.
 read_digits() {
-    local shot=$1 x=$2 y=$3 scale=${4:-1} text="" i d crop found area
+    local x=$1 y=$2 scale=${3:-1} text="" i d found areas=() boxes
     for i in 0 1 2 3 4 5; do
-        crop="$RIG_DIR/box$i.png"
-        area="$((DIGIT_BOX_WIDTHS[i] * scale))x$((DIGIT_HEIGHT * scale))"
-        area+="+$((x + DIGIT_BOX_LEFTS[i] * scale))+$((y + DIGIT_ROW_TOP * scale))"
-        convert "$shot" -crop "$area" +repage "$crop"
+        areas+=("$((x + DIGIT_BOX_LEFTS[i] * scale)),$((y + DIGIT_ROW_TOP * scale)),$((DIGIT_BOX_WIDTHS[i] * scale))x$((DIGIT_HEIGHT * scale))")
+    done
+    mapfile -t boxes < <("$RIG_X11PROBE" pixels root "${areas[@]}")
+    for i in 0 1 2 3 4 5; do
         found='?'
         for d in 0 1 2 3 4 5 6 7 8 9; do
-            if [[ "$(compare -metric AE "$crop" "$RIG_DIR/digit$d.${DIGIT_BOX_WIDTHS[i]}.png" null: 2>&1)" == 0 ]]; then
+            if [[ -n "${boxes[i]:-}" && "${boxes[i]}" == "${DIGIT_PIXELS[$d.${DIGIT_BOX_WIDTHS[i]}]}" ]]; then
                 found=$d
                 break
             fi

@@ -9,11 +9,7 @@ FAKETIME_LIB=/usr/lib/x86_64-linux-gnu/faketime/libfaketime.so.1
 WINDOW_X=100
 WINDOW_Y=200
 
-shot_digits() {
-    local shot="$RIG_DIR/shot.png"
-    import -window root "$shot"
-    read_digits "$shot" "$WINDOW_X" "$WINDOW_Y"
-}
+shot_digits() { read_digits "$WINDOW_X" "$WINDOW_Y"; }
 
 rig_begin
 rig_start_x
@@ -24,8 +20,13 @@ write_conf '[Options]' 'Left=1500' 'Top=3000'
 start_clock env NO_FAKE_STAT=1 DONT_FAKE_MONOTONIC=1 FAKETIME='@2026-12-14 09:59:55' LD_PRELOAD="$FAKETIME_LIB"
 WID=$(clock_window) || { echo "FAIL - the clock window did not appear"; exit 1; }
 check "the window sits at 100, 200" test "$(window_position "$WID")" = "$WINDOW_X $WINDOW_Y"
-sleep 0.5
-first=$(shot_digits)
+# The first whole reading, once the clock has drawn its row.
+whole_reading() {
+    local now
+    now=$(shot_digits)
+    [[ "$now" =~ ^[0-9][0-9]:[0-9][0-9]:[0-9][0-9]$ ]] && echo "$now"
+}
+first=$(poll 30 whole_reading) || first=$(shot_digits)
 check "before the hour the row reads 09:59:5x ($first)" grep -qx '09:59:5[5-9]' <<<"$first"
 
 # Cover the row with another window while the hour changes, then take the cover away.
@@ -49,8 +50,9 @@ check "uncovered after the hour, the row reads 10:00 at once ($after)" grep -qx 
 # Every second for a while: each box always shows one whole digit picture and the time moves on.
 previous=$after
 moved=0
+# A look takes no time: a second or more apart, each look should see a later time.
 for _ in $(seq 6); do
-    sleep 0.7
+    sleep 1
     now=$(shot_digits)
     check "each box shows one digit picture ($now)" grep -qx '[0-9][0-9]:[0-9][0-9]:[0-9][0-9]' <<<"$now"
     [[ "$now" > "$previous" ]] && moved=$((moved + 1))

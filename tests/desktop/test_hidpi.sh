@@ -43,10 +43,12 @@ check_hot_spot_cursor() {
         same_picture "$RIG_DIR/cursor.pam" "$picture"
 }
 
-shot_digits() {
-    local shot="$RIG_DIR/digits.png"
-    import -window root "$shot"
-    read_digits "$shot" "$WINDOW_X" "$WINDOW_Y" "$SCALE"
+shot_digits() { read_digits "$WINDOW_X" "$WINDOW_Y" "$SCALE"; }
+# A reading of the digits later than $1.
+digits_after() {
+    local now
+    now=$(shot_digits)
+    [[ "$now" > "$1" ]] && echo "$now"
 }
 
 # Pixels of colour $3 (exact, as "r,g,b") in the part $2 (WxH+X+Y) of picture $1.
@@ -90,7 +92,8 @@ check_dense_clock() {
     first=$(shot_digits)
     check "$how: every box shows a dense digit picture at its place ($first)" \
         grep -qx '10:08:[0-5][0-9]' <<<"$first"
-    second=$(shot_digits)
+    # A reading takes no time: the next second is waited for, up to three.
+    second=$(poll 30 digits_after "$first") || second=$(shot_digits)
     check "$how: the seconds have moved on ($first, then $second)" \
         bash -c "[[ '$second' =~ ^10:08:[0-5][0-9]\$ && '$second' > '$first' ]]"
     # Each second the changed digits are copied inside the server, into the box's device pixels: the
@@ -99,6 +102,7 @@ check_dense_clock() {
     check "$how: the seconds are copied into their box's device pixels ($(awk '{print $2, $3, $4, $5}' "$RIG_DIR/damage.txt" | sort | uniq -c | tr '\n' ';'))" \
         grep -q " $((209 * SCALE)) $((DIGIT_ROW_TOP * SCALE)) $((25 * SCALE)) $((DIGIT_HEIGHT * SCALE))\$" "$RIG_DIR/damage.txt"
     local i
+    import -window root "$RIG_DIR/digits.png"
     for i in 0 1; do
         check "$how: separator $((i + 1)) is the dense picture" same_pixels "$RIG_DIR/digits.png" \
             "$((5 * SCALE))x$((10 * SCALE))+$((WINDOW_X + SEPARATOR_LEFTS[i] * SCALE))+$((WINDOW_Y + SEPARATOR_TOP * SCALE))" \

@@ -142,8 +142,7 @@ check "inside the outline the face ($differing pixels differ)" test "$differing"
 previous=""
 moved=0
 for _ in $(seq 5); do
-    shot_clock "$shot"
-    now=$(read_digits "$shot" 0 0)
+    now=$(DISPLAY=$OUTER_DISPLAY read_digits "$WINDOW_X" "$WINDOW_Y")
     check "each box shows one digit picture ($now)" grep -qx '[0-9][0-9]:[0-9][0-9]:[0-9][0-9]' <<<"$now"
     [[ -n "$previous" && "$now" > "$previous" ]] && moved=$((moved + 1))
     previous=$now

@@ -29,18 +29,18 @@ sleep 0.6
 xdotool mousemove --window "$WID" 107 147 click 1
 sleep 0.2
 check "ticking the box alone changes nothing" grep -q _NET_WM_STATE_ABOVE <(net_wm_state "$WID")
+above_others() { grep -q _NET_WM_STATE_ABOVE <(net_wm_state "$WID"); }
+not_above_others() { ! above_others; }
+stored_on_top() { [[ "$(conf_value Options OnTop)" == "$1" ]]; }
 xdotool mousemove --window "$WID" 115 169 click 1
-sleep 0.3
-check "Rec in Reg with the box unticked: no longer above others" \
-    bash -c "! grep -q _NET_WM_STATE_ABOVE <<<'$(net_wm_state "$WID")'"
+check "Rec in Reg with the box unticked: no longer above others" rig_wait_for 30 not_above_others
 check "the switch kept the window and its taskbar state" grep -q _NET_WM_STATE_SKIP_TASKBAR <(net_wm_state "$WID")
-check "Rec in Reg stored OnTop=0" test "$(conf_value Options OnTop)" = 0
+check "Rec in Reg stored OnTop=0" rig_wait_for 30 stored_on_top 0
 xdotool mousemove --window "$WID" 107 147 click 1
 sleep 0.2
 xdotool mousemove --window "$WID" 115 169 click 1
-sleep 0.3
-check "Rec in Reg with the box ticked: above others again" grep -q _NET_WM_STATE_ABOVE <(net_wm_state "$WID")
-check "Rec in Reg stored OnTop=1" test "$(conf_value Options OnTop)" = 1
+check "Rec in Reg with the box ticked: above others again" rig_wait_for 30 above_others
+check "Rec in Reg stored OnTop=1" rig_wait_for 30 stored_on_top 1
 xdotool mousemove --window "$WID" 110 190 click 1
 sleep 0.6
 

@@ -10,6 +10,9 @@
 //                                        (RGB_ALPHA) and prints "WIDTH HEIGHT HOTX HOTY"
 //   x11probe window-icon WINDOW FILE      prints the sizes of WINDOW's icons ("WIDTHxHEIGHT" each) and
 //                                        writes the largest to FILE as a PAM picture
+//   x11probe pixels WINDOW AREA...        prints one line for each AREA of WINDOW ("root": the whole
+//                                        screen as shown), "X,Y" for one pixel or "X,Y,WIDTHxHEIGHT":
+//                                        its pixels row by row, each "rrggbb"; all areas in one call
 #include <poll.h>
 #include <xcb/damage.h>
 #include <xcb/xcb.h>
@@ -19,6 +22,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
+#include <string>
 #include <vector>
 
 namespace {
@@ -240,13 +244,122 @@ int windowIcon(xcb_connection_t* connection, xcb_window_t window, const char* fi
     return status;
 }
 
+struct Area
+{
+    int x = 0, y = 0;
+    unsigned width = 1, height = 1;
+};
+
+bool parseArea(const char* text, Area& area)
+{
+    char end = '\0';
+    const int fields = std::sscanf(text, "%d,%d,%ux%u%c", &area.x, &area.y, &area.width, &area.height, &end);
+    return (fields == 2 || fields == 4) && area.width > 0 && area.height > 0;
+}
+
+// The bits of a colour channel in a pixel value: where they start, and how many there are.
+struct Channel
+{
+    int shift = 0, bits = 0;
+    explicit Channel(uint32_t mask)
+    {
+        for (; mask != 0 && (mask & 1) == 0; mask >>= 1)
+            ++shift;
+        for (; mask & 1; mask >>= 1)
+            ++bits;
+    }
+    unsigned level(uint32_t pixel) const
+    {
+        if (bits == 0)
+            return 0;
+        const uint32_t most = (1u << bits) - 1;
+        return ((pixel >> shift) & most) * 255 / most;
+    }
+};
+
+const xcb_visualtype_t* findVisual(const xcb_setup_t* setup, xcb_visualid_t id)
+{
+    for (auto screens = xcb_setup_roots_iterator(setup); screens.rem; xcb_screen_next(&screens)) {
+        for (auto depths = xcb_screen_allowed_depths_iterator(screens.data); depths.rem;
+             xcb_depth_next(&depths)) {
+            for (auto visuals = xcb_depth_visuals_iterator(depths.data); visuals.rem;
+                 xcb_visualtype_next(&visuals)) {
+                if (visuals.data->visual_id == id)
+                    return visuals.data;
+            }
+        }
+    }
+    return nullptr;
+}
+
+int bitsPerPixel(const xcb_setup_t* setup, uint8_t depth)
+{
+    for (auto formats = xcb_setup_pixmap_formats_iterator(setup); formats.rem; xcb_format_next(&formats)) {
+        if (formats.data->depth == depth)
+            return formats.data->bits_per_pixel;
+    }
+    return 0;
+}
+
+// One request per area, all sent before the first answer is read: a digit row of six boxes costs
+// one round trip and no process of an image tool per box.
+int printPixels(xcb_connection_t* connection, xcb_window_t window, const std::vector<Area>& areas)
+{
+    const xcb_setup_t* setup = xcb_get_setup(connection);
+    std::vector<xcb_get_image_cookie_t> cookies;
+    for (const Area& area : areas) {
+        cookies.push_back(xcb_get_image(connection, XCB_IMAGE_FORMAT_Z_PIXMAP, window, int16_t(area.x),
+                                        int16_t(area.y), uint16_t(area.width), uint16_t(area.height), ~0u));
+    }
+    int status = 0;
+    for (size_t i = 0; i < areas.size(); ++i) {
+        xcb_generic_error_t* error = nullptr;
+        auto* image = xcb_get_image_reply(connection, cookies[i], &error);
+        const xcb_visualtype_t* visual = image ? findVisual(setup, image->visual) : nullptr;
+        const int bits = image ? bitsPerPixel(setup, image->depth) : 0;
+        if (!visual || (bits != 32 && bits != 24 && bits != 16)) {
+            std::fprintf(stderr, "x11probe: cannot read the area %zu (X error %d)\n", i + 1,
+                         error ? error->error_code : 0);
+            std::free(error);
+            std::free(image);
+            status = 2;
+            continue;
+        }
+        const Channel red(visual->red_mask), green(visual->green_mask), blue(visual->blue_mask);
+        const int bytes = bits / 8;
+        // Rows are padded to the server's scanline unit.
+        const int pad = setup->bitmap_format_scanline_pad;
+        const size_t stride = (size_t(areas[i].width) * bits + pad - 1) / pad * pad / 8;
+        const uint8_t* data = xcb_get_image_data(image);
+        const bool lsbFirst = setup->image_byte_order == XCB_IMAGE_ORDER_LSB_FIRST;
+        std::string line;
+        line.reserve(size_t(areas[i].width) * areas[i].height * 6 + 1);
+        char colour[8];
+        for (unsigned y = 0; y < areas[i].height; ++y) {
+            for (unsigned x = 0; x < areas[i].width; ++x) {
+                const uint8_t* at = data + y * stride + size_t(x) * bytes;
+                uint32_t pixel = 0;
+                for (int b = 0; b < bytes; ++b)
+                    pixel |= uint32_t(at[lsbFirst ? b : bytes - 1 - b]) << (8 * b);
+                std::snprintf(colour, sizeof colour, "%02x%02x%02x", red.level(pixel), green.level(pixel),
+                              blue.level(pixel));
+                line += colour;
+            }
+        }
+        std::puts(line.c_str());
+        std::free(image);
+    }
+    return status;
+}
+
 int usage()
 {
     std::fprintf(stderr, "usage: x11probe selection-owner NAME\n"
                          "       x11probe watch-damage WINDOW SECONDS\n"
                          "       x11probe first-map SECONDS\n"
                          "       x11probe cursor-image FILE\n"
-                         "       x11probe window-icon WINDOW FILE\n");
+                         "       x11probe window-icon WINDOW FILE\n"
+                         "       x11probe pixels WINDOW|root X,Y[,WIDTHxHEIGHT]...\n");
     return 2;
 }
 
@@ -254,6 +367,26 @@ int usage()
 
 int main(int argc, char* argv[])
 {
+    if (argc >= 4 && std::strcmp(argv[1], "pixels") == 0) {
+        std::vector<Area> areas(argc - 3);
+        for (int i = 3; i < argc; ++i) {
+            if (!parseArea(argv[i], areas[i - 3]))
+                return usage();
+        }
+        int screenNumber = 0;
+        xcb_connection_t* connection = xcb_connect(nullptr, &screenNumber);
+        if (xcb_connection_has_error(connection))
+            return 2;
+        auto screens = xcb_setup_roots_iterator(xcb_get_setup(connection));
+        for (; screenNumber > 0 && screens.rem > 1; --screenNumber)
+            xcb_screen_next(&screens);
+        const xcb_window_t window = std::strcmp(argv[2], "root") == 0
+                                        ? screens.data->root
+                                        : static_cast<xcb_window_t>(std::strtoul(argv[2], nullptr, 0));
+        const int status = printPixels(connection, window, areas);
+        xcb_disconnect(connection);
+        return status;
+    }
     if (argc != 3 && argc != 4)
         return usage();
     const bool owner = argc == 3 && std::strcmp(argv[1], "selection-owner") == 0;

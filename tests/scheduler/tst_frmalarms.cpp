@@ -631,15 +631,18 @@ void TestFrmAlarms::minimisedListAndClockComeBack()
     clock.show();
     QVERIFY(QTest::qWaitForWindowExposed(&clock));
     frmAlarms list(f.alarms, f.store, f.time, &clock);
+    // Checked once the list's own loop has returned: a check failing inside it would leave the list open.
+    bool wasMinimised = false;
     bool cameBack = false;
     QTimer::singleShot(0, &list, [&] {
         QWidget* minimised = ownerMinimised ? static_cast<QWidget*>(&clock) : &list;
         minimised->setWindowState(minimised->windowState() | Qt::WindowMinimized);
-        QVERIFY(minimised->isMinimized());
+        wasMinimised = minimised->isMinimized();
         cameBack = QTest::qWaitFor([&] { return !list.isMinimized() && !clock.isMinimized(); });
         list.close();
     });
     list.Show();
+    QVERIFY(wasMinimised);
     QVERIFY(cameBack);
     QVERIFY(clock.isVisible());
 }
