@@ -1,4 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
+#include "WidgetTest.h"
 #include "platform/widgets/MessageBox.h"
 
 #include <QApplication>
@@ -43,9 +44,7 @@ void TestMessageBox::textIsNeverMarkup()
     bool seenOnTop = false;
     QString seenTitle;
     // The box is modal: inspect and close it from inside its own event loop.
-    QTimer::singleShot(0, this, [&] {
-        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
-        QVERIFY(box);
+    WHEN_MODAL(QMessageBox, [&](QMessageBox* box) {
         seenText = box->text();
         seenFormat = box->textFormat();
         seenOnTop = box->windowFlags().testFlag(Qt::WindowStaysOnTopHint);
@@ -116,9 +115,7 @@ void TestMessageBox::shortTextLeavesRoomForTheWholeCaption()
     const QString caption = QStringLiteral("Hey, sclerotic! :-)");
     int width = 0;
     QFont bold;
-    QTimer::singleShot(0, this, [&] {
-        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
-        QVERIFY(box);
+    WHEN_MODAL(QMessageBox, [&](QMessageBox* box) {
         width = box->width();
         bold = box->font();
         bold.setBold(true);
@@ -137,9 +134,7 @@ void TestMessageBox::hugeTextScrollsAndTheBoxFitsTheScreen()
         text += QStringLiteral("word%1 ").arg(word);
     QRect box, available, ok;
     int scrollRange = 0;
-    QTimer::singleShot(0, this, [&] {
-        auto* shown = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
-        QVERIFY(shown);
+    WHEN_MODAL(QMessageBox, [&](QMessageBox* shown) {
         box = shown->frameGeometry();
         available = shown->screen()->availableGeometry();
         QAbstractButton* button = shown->button(QMessageBox::Ok);
@@ -201,9 +196,7 @@ void TestMessageBox::boxOfAnOwnerNeverShownIsCentredOnTheScreen()
     QWidget owner;
     owner.setGeometry(0, 0, 640, 480);
     QRect box, available;
-    QTimer::singleShot(0, this, [&] {
-        auto* shown = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
-        QVERIFY(shown);
+    WHEN_MODAL(QMessageBox, [&](QMessageBox* shown) {
         box = shown->geometry();
         available = shown->screen()->availableGeometry();
         shown->accept();
@@ -219,9 +212,7 @@ void TestMessageBox::boxOfAnOwnerNeverShownIsCentredOnTheScreen()
 void TestMessageBox::defaultButtonIsTheNamedOne()
 {
     QMessageBox::StandardButton seenDefault = QMessageBox::NoButton;
-    QTimer::singleShot(0, this, [&] {
-        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
-        QVERIFY(box);
+    WHEN_MODAL(QMessageBox, [&](QMessageBox* box) {
         seenDefault = box->standardButton(box->defaultButton());
         // Enter presses the default button.
         QTest::keyClick(box, Qt::Key_Return);
