@@ -191,8 +191,11 @@ void frmScreen::buildFace()
 
     Shape1 = place(new QWidget(this), "Shape1", 652, 3195, 3255, 443);
     Shape1->setAttribute(Qt::WA_TransparentForMouseEvents);
-    Shape1->setAttribute(Qt::WA_StyledBackground);
-    Shape1->setStyleSheet(QStringLiteral("background: black;"));
+    // Filled from its palette: a style sheet would cost the start a style of its own.
+    QPalette black = Shape1->palette();
+    black.setColor(QPalette::Window, Qt::black);
+    Shape1->setPalette(black);
+    Shape1->setAutoFillBackground(true);
 
     Label1 = place(new QLabel(this), "Label1", 2520, 2280, 375, 255);
     Label1->setCursor(m_hotSpotCursor);
@@ -373,8 +376,14 @@ bool frmScreen::Form_Load(SingleInstance& instance)
         });
     }
 
-    m_digitRow->drawThroughServer();
     Timer1->start(0);
+    // A display connection of its own, a thread and the pictures sent to the server: nothing the
+    // window needs to appear, so it follows once the window is on its way to the screen. The window's
+    // own tick shows the seconds until then.
+    QTimer::singleShot(0, this, [this] {
+        if (!m_ended)
+            m_digitRow->drawThroughServer();
+    });
     return true;
 }
 
