@@ -162,7 +162,9 @@ bool frmScreen::event(QEvent* event)
     // Qt tells a widget that its window went to another screen only through this event.
     if (event->type() == QEvent::ScreenChangeInternal) {
         followScreenDensity();
-        m_digitRow->followScreenDensity();
+        // Not yet made while the window's own construction sends its first events.
+        if (m_digitRow)
+            m_digitRow->followScreenDensity();
     }
     return QWidget::event(event);
 }
