@@ -64,8 +64,10 @@ int runClockProgram(int& argc, char* argv[])
     QObject::connect(&laterStarts, &InstanceChannel::schedulerRequested, &screen,
                      &frmScreen::bringForwardWithScheduler);
     laterStarts.listen();
-    store.prepare();
     screen.show();
+    // A trial write of the settings file, which waits on the disk: nothing the window needs to appear.
+    // What it finds is told from the event loop, with the clock up.
+    store.prepare();
     if (command.request == StartRequest::OpenScheduler)
         QTimer::singleShot(0, &screen, &frmScreen::mnushed_Click);
     TerminationSignals endRequests;

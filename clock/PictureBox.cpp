@@ -6,7 +6,6 @@
 
 #include <QMouseEvent>
 #include <QPainter>
-#include <QWindow>
 
 PictureBox::PictureBox(QColor background, QWidget* parent)
     : QWidget(parent)
@@ -36,23 +35,15 @@ QRect PictureBox::placeInDevicePixels() const
 
 void PictureBox::drawThrough(PictureCopier* copier)
 {
-    QWindow* handle = window()->windowHandle();
-    if (handle)
-        handle->removeEventFilter(this);
     m_copier = copier;
-    if (m_copier && handle)
-        handle->installEventFilter(this);
     if (m_paintedPictureOld)
         update();
 }
 
-bool PictureBox::eventFilter(QObject* watched, QEvent* event)
+void PictureBox::repaintIfCopied()
 {
-    // Marked dirty before the toolkit handles the expose, so that it paints the box afresh rather than
-    // putting back the stale image of it.
-    if (event->type() == QEvent::Expose && m_paintedPictureOld)
+    if (m_paintedPictureOld)
         update();
-    return QWidget::eventFilter(watched, event);
 }
 
 void PictureBox::paintEvent(QPaintEvent*)

@@ -19,8 +19,12 @@ public:
     const QPixmap& picture() const { return m_picture; }
 
     // From now on a new picture that the copier holds is copied straight onto the screen instead of
-    // being painted; the box paints it when the window is next exposed. Null goes back to painting.
+    // being painted; the box paints it when the window is next exposed (repaintIfCopied()). Null goes
+    // back to painting.
     void drawThrough(PictureCopier* copier);
+    // The window is exposed: the toolkit is about to put back its own image of it, in which this box
+    // still shows an older picture where a newer one was copied since. Then the box paints afresh.
+    void repaintIfCopied();
     // Where the box lies in its window, in the window's device pixels.
     QRect placeInDevicePixels() const;
 
@@ -28,7 +32,6 @@ protected:
     void paintEvent(QPaintEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
-    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     QColor m_background;

@@ -1,10 +1,11 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "clock/frmScreen.h"
 
+#include "clock/Artwork.h"
 #include "clock/ClockOptions.h"
+#include "clock/DigitRow.h"
 #include "clock/Module1.h"
 #include "clock/OutlinedFace.h"
-#include "clock/PictureBox.h"
 #include "clock/SlidingPanel.h"
 #include "platform/process/SingleInstance.h"
 #include "platform/screen/DevicePixels.h"
@@ -15,9 +16,8 @@
 #include "platform/widgets/AccessibleRole.h"
 #include "platform/widgets/FocusReturn.h"
 #include "platform/widgets/MessageBox.h"
+#include "platform/widgets/PlaceChild.h"
 #include "platform/x11/Compositing.h"
-#include "platform/x11/DigitTicker.h"
-#include "platform/x11/PictureCopier.h"
 #include "platform/x11/SystemMove.h"
 #include "platform/x11/WindowOrdering.h"
 #include "scheduler/frmAlarms.h"
@@ -45,12 +45,6 @@
 
 #include <cstdio>
 
-// Resources live in a static library; their registration has to be pulled in by name.
-static void initArtwork()
-{
-    Q_INIT_RESOURCE(quorvinet);
-}
-
 namespace {
 
 const QColor kGreen(0, 255, 0);
@@ -60,14 +54,6 @@ const QColor kNavy(0, 0, 128);
 // The design's client area, which holds the face and a store of never-seen carriers below it.
 constexpr double kDesignWidth = 10770;
 constexpr double kDesignHeight = 11490;
-
-// Left edge of each digit box in twips, hours to seconds; all share top 3200 and height 450.
-constexpr std::array<double, 6> kDigitLefts = {975, 1335, 1845, 2220, 2755, 3130};
-constexpr std::array<double, 6> kDigitWidths = {360, 375, 375, 375, 375, 375};
-constexpr std::array<const char*, 6> kDigitNames = {"Picture1", "Picture3", "Picture4",
-                                                    "Picture5", "Picture6", "Picture7"};
-// Positions of the digits within the "hh:mm:ss" text.
-constexpr std::array<int, 6> kDigitChars = {0, 1, 3, 4, 6, 7};
 
 // The panel's top at rest, the stops of its slide and the size of one step, in twips.
 constexpr double kPanelUp = -1080;
@@ -91,24 +77,10 @@ QFont panelFont()
     return font;
 }
 
-// The picture `name` of the resources, drawn for `scale` times the layout's density and marked so, so that
-// Qt draws it at the layout's size. Qt's own choice of "@2x" files is made for icons, not for the
-// pictures read here.
-QImage artwork(const QString& name, int scale)
-{
-    if (scale == 1)
-        return QImage(QStringLiteral(":/%1.png").arg(name));
-    QImage picture(QStringLiteral(":/%1@%2x.png").arg(name).arg(scale));
-    picture.setDevicePixelRatio(scale);
-    return picture;
-}
-
 template <typename T>
 T* place(T* widget, const char* name, double left, double top, double width, double height)
 {
-    widget->setObjectName(QLatin1String(name));
-    widget->setGeometry(Twips::toPixels(left, top, width, height));
-    return widget;
+    return ::place(widget, name, Twips::toPixels(left, top, width, height));
 }
 
 QLabel* carrier(QWidget* parent, const char* name, double left, double top, double width, double height)
@@ -126,7 +98,7 @@ frmScreen::frmScreen(SettingsStore& store, const TimeSource& time, AlertSound* s
     , m_builtInSound(sound ? nullptr : std::make_unique<BuiltInAlertSound>())
     , m_announcer(sound ? *sound : *m_builtInSound)
 {
-    initArtwork();
+    Artwork::registerPictures();
     setObjectName(QStringLiteral("frmScreen"));
     setWindowTitle(QString());
     // The application's icon too: the announcements' boxes belong to a window that is no child of
@@ -157,20 +129,22 @@ frmScreen::frmScreen(SettingsStore& store, const TimeSource& time, AlertSound* s
 
 frmScreen::~frmScreen() = default;
 
+const QPixmap& frmScreen::digitPicture(int digit) const
+{
+    return m_digitRow->digitPicture(digit);
+}
+
 void frmScreen::loadArtwork(int scale)
 {
-    const QImage face = artwork(QStringLiteral("face"), scale);
+    const QImage face = Artwork::picture(QStringLiteral("face"), scale);
     // Before start-up the face waits in its picture; afterwards it is the pixmap that paints it.
     if (m_face.isNull())
         Image2 = face;
     else
         m_face = facePixmap(face, [] { return QImage(QStringLiteral(":/mask.png")); });
-    for (int digit = 0; digit < 10; ++digit)
-        Image3[digit] = QPixmap::fromImage(artwork(QStringLiteral("digit%1").arg(digit), scale));
-    m_separator = QPixmap::fromImage(artwork(QStringLiteral("separator"), scale));
     // The X cursor is made from the picture's own pixels, hot spot included: at twice the density the
     // arrow's tip is the pixel (2, 6), and the arrow has its physical size.
-    m_hotSpotCursor = QCursor(QPixmap::fromImage(artwork(QStringLiteral("cursor"), scale)),
+    m_hotSpotCursor = QCursor(QPixmap::fromImage(Artwork::picture(QStringLiteral("cursor"), scale)),
                               kCursorTipX * scale, kCursorTipY * scale);
 }
 
@@ -185,8 +159,12 @@ QPixmap frmScreen::facePixmap(const QImage& face, const std::function<QImage()>&
 bool frmScreen::event(QEvent* event)
 {
     // Qt tells a widget that its window went to another screen only through this event.
-    if (event->type() == QEvent::ScreenChangeInternal)
+    if (event->type() == QEvent::ScreenChangeInternal) {
         followScreenDensity();
+        // Not yet made while the window's own construction sends its first events.
+        if (m_digitRow)
+            m_digitRow->followScreenDensity();
+    }
     return QWidget::event(event);
 }
 
@@ -200,26 +178,9 @@ void frmScreen::followScreenDensity()
     // would keep the old screen's shape, a quarter of itself on a screen of twice the density.
     if (windowHandle() && !mask().isEmpty())
         windowHandle()->setMask(mask());
-    // The server holds copies made for the old density, in the old device pixels: they go first.
-    const bool started = !m_face.isNull();
-    if (started) {
-        m_digitTicker.reset();
-        for (PictureBox* box : m_digitBoxes)
-            box->drawThrough(nullptr);
-        m_digitCopier.reset();
-    }
     loadArtwork(DevicePixels::artworkScale(ratio));
-    Picture8->setPicture(m_separator);
-    Picture9->setPicture(m_separator);
     Label1->setCursor(m_hotSpotCursor);
     update();
-    if (!started)
-        return;
-    if (!Label4->text().isEmpty())
-        PaintDigits();
-    drawDigitsThroughServer();
-    // The window's own tick runs again; where a new ticker thread took over, it stops after one tick.
-    Timer1->start(0);
 }
 
 void frmScreen::buildFace()
@@ -231,8 +192,11 @@ void frmScreen::buildFace()
 
     Shape1 = place(new QWidget(this), "Shape1", 652, 3195, 3255, 443);
     Shape1->setAttribute(Qt::WA_TransparentForMouseEvents);
-    Shape1->setAttribute(Qt::WA_StyledBackground);
-    Shape1->setStyleSheet(QStringLiteral("background: black;"));
+    // Filled from its palette: a style sheet would cost the start a style of its own.
+    QPalette black = Shape1->palette();
+    black.setColor(QPalette::Window, Qt::black);
+    Shape1->setPalette(black);
+    Shape1->setAutoFillBackground(true);
 
     Label1 = place(new QLabel(this), "Label1", 2520, 2280, 375, 255);
     Label1->setCursor(m_hotSpotCursor);
@@ -242,15 +206,7 @@ void frmScreen::buildFace()
     AccessibleRole::set(Label1, QAccessible::Button);
     Label1->setAccessibleName(QStringLiteral("Show the OnTop panel"));
 
-    for (int i = 0; i < 6; ++i) {
-        // System colour 7, the menu text colour: black on every standard scheme.
-        m_digitBoxes[i] = place(new PictureBox(Qt::black, this), kDigitNames[i], kDigitLefts[i], 3200,
-                                kDigitWidths[i], 450);
-    }
-    Picture8 = place(new PictureBox(Qt::black, this), "Picture8", 1770, 3350, 75, 150);
-    Picture9 = place(new PictureBox(Qt::black, this), "Picture9", 2635, 3350, 75, 150);
-    Picture8->setPicture(m_separator);
-    Picture9->setPicture(m_separator);
+    m_digitRow = std::make_unique<DigitRow>(this, m_time);
 
     Picture2 = place(new SlidingPanel(kNavy, this), "Picture2", 1360, kPanelUp, 1815, 1145);
     Picture2->setFrameStyle(QFrame::Panel | QFrame::Sunken);
@@ -304,6 +260,9 @@ void frmScreen::buildFace()
     Timer1->setTimerType(Qt::PreciseTimer);
     Timer1->setSingleShot(true);
     connect(Timer1, &QTimer::timeout, this, &frmScreen::Timer1_Timer);
+    // Where a thread draws the seconds, it hands the window each new minute.
+    connect(m_digitRow.get(), &DigitRow::newMinute, this, &frmScreen::Timer1_Timer);
+    connect(m_digitRow.get(), &DigitRow::tickWanted, Timer1, [this] { Timer1->start(0); });
 
     Timer2 = new QTimer(this);
     Timer2->setObjectName(QStringLiteral("Timer2"));
@@ -418,8 +377,14 @@ bool frmScreen::Form_Load(SingleInstance& instance)
         });
     }
 
-    drawDigitsThroughServer();
     Timer1->start(0);
+    // A display connection of its own, a thread and the pictures sent to the server: nothing the
+    // window needs to appear, so it follows once the window is on its way to the screen. The window's
+    // own tick shows the seconds until then.
+    QTimer::singleShot(0, this, [this] {
+        if (!m_ended)
+            m_digitRow->drawThroughServer();
+    });
     return true;
 }
 
@@ -493,9 +458,10 @@ void frmScreen::Timer1_Timer()
     // before the minute's work, which may wait on an open message box. Where a ticker thread draws the
     // seconds it also calls this at each new minute, and the timer runs only while the clock is hidden:
     // then this looks every second whether the notification area is still there.
-    if (!m_digitTicker || mnushow->isEnabled())
+    if (m_digitRow->needsOwnTick())
         Timer1->start(msecsToNextSecond(now.time()));
-    showTime(now);
+    Label4->setText(now.toString(QStringLiteral("hh:mm:ss")));
+    PaintDigits();
     // Hidden, the clock can only be brought back from the tray icon: if the notification area goes
     // away meanwhile, the clock shows itself rather than stay lost until the next login.
     if (mnushow->isEnabled() && !QSystemTrayIcon::isSystemTrayAvailable())
@@ -503,42 +469,9 @@ void frmScreen::Timer1_Timer()
     TimerClock_Timer(now);
 }
 
-void frmScreen::showTime(const QDateTime& now)
-{
-    Label4->setText(now.toString(QStringLiteral("hh:mm:ss")));
-    PaintDigits();
-    if (m_digitTicker)
-        m_digitTicker->redrawAll();
-}
-
 void frmScreen::PaintDigits()
 {
-    const QString text = Label4->text();
-    for (int i = 0; i < 6; ++i) {
-        const int digit = text.at(kDigitChars[i]).digitValue();
-        m_digitBoxes[i]->setPicture(Image3[digit]);
-    }
-}
-
-void frmScreen::drawDigitsThroughServer()
-{
-    // Where the display server can hold the ten digits, a new digit is one copy inside the server
-    // instead of a repaint sent from here.
-    m_digitCopier = PictureCopier::forWindow(this, {Image3.begin(), Image3.end()});
-    for (PictureBox* box : m_digitBoxes)
-        box->drawThrough(m_digitCopier.get());
-    if (!m_digitCopier)
-        return;
-    // Cheaper still: a thread of its own draws each second, and the event loop sleeps all minute.
-    std::array<QRect, 6> boxes;
-    for (size_t i = 0; i < boxes.size(); ++i)
-        boxes[i] = m_digitBoxes[i]->placeInDevicePixels();
-    m_digitTicker = DigitTicker::start(this, Image3, boxes, m_time.forAnotherThread(), [this] {
-        QMetaObject::invokeMethod(this, &frmScreen::Timer1_Timer, Qt::QueuedConnection);
-    });
-    // Watched after the boxes, so this filter runs before theirs: the boxes repaint the current time.
-    if (m_digitTicker)
-        windowHandle()->installEventFilter(this);
+    m_digitRow->show(Label4->text());
 }
 
 void frmScreen::TimerClock_Timer(const QDateTime& now)
@@ -597,12 +530,6 @@ void frmScreen::setPanelLabelColour(QLabel* label, const QColor& colour)
 bool frmScreen::eventFilter(QObject* watched, QEvent* event)
 {
     const QEvent::Type type = event->type();
-    if (watched == windowHandle()) {
-        // The boxes hold the minute's digits; the ticker thread drew the seconds since.
-        if (type == QEvent::Expose && m_digitTicker)
-            showTime(m_time.now());
-        return false;
-    }
     if (watched == mnuProga) {
         // The face menu takes its items with the left button only; Qt's menus would take either.
         return type == QEvent::MouseButtonRelease &&
@@ -927,14 +854,6 @@ void frmScreen::showEvent(QShowEvent* event)
     WindowOrdering::keepOutOfTaskbar(this);
     QWidget::showEvent(event);
     watchPlaceOnScreen();
-}
-
-void frmScreen::hideEvent(QHideEvent* event)
-{
-    // Hidden, the clock needs its own tick every second again (see Timer1_Timer).
-    if (m_digitTicker)
-        Timer1->start(0);
-    QWidget::hideEvent(event);
 }
 
 void frmScreen::closeEvent(QCloseEvent* event)

@@ -11,13 +11,10 @@
 #include <QPointer>
 #include <QWidget>
 
-#include <array>
 #include <functional>
 #include <memory>
 
-class PictureBox;
-class PictureCopier;
-class DigitTicker;
+class DigitRow;
 class QAction;
 class QCheckBox;
 class QFrame;
@@ -74,8 +71,7 @@ public:
 
     // The panel's top edge in twips, as the slide moves it.
     double picture2Top() const { return m_picture2Top; }
-    const QPixmap& digitPicture(int digit) const { return Image3[digit]; }
-    ModuleAlarms& alarms() { return m_alarms; }
+    const QPixmap& digitPicture(int digit) const;
     // The list window of events, once it has been opened.
     frmAlarms* alarmsWindow() const { return m_frmAlarms; }
     // Writes what the list window changed and has not stored yet: before the program ends by "Exit"
@@ -87,7 +83,6 @@ protected:
     bool event(QEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
     void showEvent(QShowEvent* event) override;
-    void hideEvent(QHideEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -100,22 +95,14 @@ private:
     std::unique_ptr<AlertSound> m_builtInSound;
     Announcer m_announcer;
 
-    // The pictures of the face: the mask, the face itself, the ten digits and the separator.
+    // The pictures of the face: the mask and the face itself.
     QImage Image1;
     QImage Image2;
     QPixmap m_face;
-    std::array<QPixmap, 10> Image3;
-    QPixmap m_separator;
     QCursor m_hotSpotCursor;
     // The device pixel ratio the pictures were chosen for.
     qreal m_artworkRatio = 1;
-    std::unique_ptr<PictureCopier> m_digitCopier;
-    std::unique_ptr<DigitTicker> m_digitTicker;
 
-    // The six digit boxes, left to right.
-    std::array<PictureBox*, 6> m_digitBoxes{};
-    PictureBox* Picture8 = nullptr;
-    PictureBox* Picture9 = nullptr;
     QWidget* Shape1 = nullptr;
     QLabel* Label1 = nullptr;
     QLabel* Label5 = nullptr;
@@ -162,19 +149,19 @@ private:
     QAction* mnuExt = nullptr;
 
     std::unique_ptr<TrayIcon> cTray;
+    // The digits and separators of the time, with the pictures and the drawing they take.
+    std::unique_ptr<DigitRow> m_digitRow;
     // Made on first use; a child window, so it goes with the clock.
     frmAlarms* m_frmAlarms = nullptr;
 
     void loadArtwork(int scale);
     // The pixmap that paints `face`; the mask is asked for only where the window is translucent.
     QPixmap facePixmap(const QImage& face, const std::function<QImage()>& mask) const;
-    // On a screen of another density: pictures drawn for it, and server copies that fit its pixels.
+    // On a screen of another density: pictures drawn for it.
     void followScreenDensity();
     void buildFace();
     void buildMenus();
     void PaintDigits();
-    void showTime(const QDateTime& now);
-    void drawDigitsThroughServer();
     void TimerClock_Timer(const QDateTime& now);
     void refreshDateLabels(const QDate& today);
     void movePicture2(double top);

@@ -31,10 +31,19 @@ public:
     // "hh:mm:ss" go, in the window's device pixels, hours first. time: the clock the thread reads, its
     // own. newMinute: called on the thread right after the digits of each new minute are drawn (also
     // when the clock is set to another minute); it should hand the minute's work to the window's own
-    // thread. Null when the window's platform allows no ticker, or the digits do not fit its device
-    // pixels.
+    // thread. Null when the window's platform allows no ticker, the digits do not fit its device
+    // pixels, or the system refuses what the thread needs: then nothing is left behind.
     static std::unique_ptr<DigitTicker> start(QWidget* window, const std::array<QPixmap, 10>& digits,
                                               const std::array<QRect, 6>& boxes,
                                               std::unique_ptr<TimeSource> time,
                                               std::function<void()> newMinute);
+
+    // For tests: the next start finds the system refusing the thread's wake-up counter, or the thread.
+    enum class Refusal
+    {
+        None,
+        StopCounter,
+        Thread
+    };
+    static void refuseNextStart(Refusal refusal);
 };

@@ -7,13 +7,19 @@
 #include <QWidget>
 #include <QtGui/qguiapplication_platform.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdlib>
+#include <system_error>
+#include <utility>
 
 #include <poll.h>
 #include <sys/eventfd.h>
 #include <sys/prctl.h>
+#include <sys/socket.h>
+#include <sys/uio.h>
 #include <unistd.h>
+#include <xcb/xcbext.h>
 
 namespace {
 
@@ -21,6 +27,10 @@ constexpr qint64 kMsecsPerSecond = 1000;
 constexpr qint64 kSecondsPerMinute = 60;
 constexpr qint64 kNsecsPerMsec = 1000 * 1000;
 constexpr timespec kOneSecond{1, 0};
+
+static_assert(sizeof(xcb_copy_area_request_t) == 28, "a CopyArea request is 28 bytes on the wire");
+
+DigitTicker::Refusal nextRefusal = DigitTicker::Refusal::None;
 
 std::array<int, 6> digitsOf(const QTime& time)
 {
@@ -30,11 +40,17 @@ std::array<int, 6> digitsOf(const QTime& time)
 
 } // namespace
 
+void DigitTicker::refuseNextStart(Refusal refusal)
+{
+    nextRefusal = refusal;
+}
+
 std::unique_ptr<DigitTicker> DigitTicker::start(QWidget* window, const std::array<QPixmap, 10>& digits,
                                                 const std::array<QRect, 6>& boxes,
                                                 std::unique_ptr<TimeSource> time,
                                                 std::function<void()> newMinute)
 {
+    const Refusal refusal = std::exchange(nextRefusal, Refusal::None);
     auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
     if (!time || !x11 || !x11->connection() ||
         !PictureCopier::fitsWindow(window, {digits.begin(), digits.end()}))
@@ -52,8 +68,13 @@ std::unique_ptr<DigitTicker> DigitTicker::start(QWidget* window, const std::arra
         xcb_disconnect(connection);
         return nullptr;
     }
-    return std::make_unique<XcbDigitTicker>(connection, std::move(copier), digits, boxes, std::move(time),
-                                            std::move(newMinute));
+    auto ticker = std::make_unique<XcbDigitTicker>(connection, std::move(copier), digits, boxes,
+                                                   std::move(time), std::move(newMinute));
+    // The window's own timer draws the seconds instead: a clock that cannot end its thread would keep
+    // the program from ending.
+    if (!ticker->begin(refusal))
+        return nullptr;
+    return ticker;
 }
 
 XcbDigitTicker::XcbDigitTicker(xcb_connection_t* connection, std::unique_ptr<XcbPictureCopier> copier,
@@ -64,19 +85,38 @@ XcbDigitTicker::XcbDigitTicker(xcb_connection_t* connection, std::unique_ptr<Xcb
     , m_boxes(boxes)
     , m_time(std::move(time))
     , m_newMinute(std::move(newMinute))
-    , m_stop(eventfd(0, EFD_CLOEXEC))
 {
     for (size_t i = 0; i < digits.size(); ++i)
         m_digitKeys[i] = digits[i].cacheKey();
-    m_thread = std::thread(&XcbDigitTicker::run, this);
+}
+
+bool XcbDigitTicker::begin(Refusal refusal)
+{
+    if (refusal == Refusal::StopCounter)
+        errno = EMFILE;
+    else
+        m_stop = eventfd(0, EFD_CLOEXEC);
+    if (m_stop < 0)
+        return false;
+    try {
+        if (refusal == Refusal::Thread)
+            throw std::system_error(std::make_error_code(std::errc::resource_unavailable_try_again));
+        m_thread = std::thread(&XcbDigitTicker::run, this);
+    } catch (const std::system_error&) {
+        return false;
+    }
+    return true;
 }
 
 XcbDigitTicker::~XcbDigitTicker()
 {
-    const uint64_t one = 1;
-    [[maybe_unused]] const ssize_t written = write(m_stop, &one, sizeof one);
-    m_thread.join();
-    close(m_stop);
+    if (m_thread.joinable()) {
+        const uint64_t one = 1;
+        [[maybe_unused]] const ssize_t written = write(m_stop, &one, sizeof one);
+        m_thread.join();
+    }
+    if (m_stop >= 0)
+        close(m_stop);
     m_copier.reset();
     xcb_disconnect(m_connection);
 }
@@ -86,6 +126,7 @@ void XcbDigitTicker::run()
     // The kernel may otherwise let the wake-up slip by up to 50 microseconds to batch it with others.
     prctl(PR_SET_TIMERSLACK, 1UL, 0UL, 0UL, 0UL);
     std::array<int, 6> shown{};
+    std::array<xcb_copy_area_request_t, 6> requests{};
     qint64 shownSecond = -1;
     // The minute of the first reading is the window's own first tick's.
     qint64 minute = -1;
@@ -99,13 +140,15 @@ void XcbDigitTicker::run()
         }
         // A wake-up a hair before the second (it cannot happen with the clocks as they are, but costs
         // nothing to rule out) draws nothing and sleeps the rest.
-        if (second != shownSecond && !xcb_connection_has_error(m_connection)) {
+        if (second != shownSecond) {
             const std::array<int, 6> digits = digitsOf(now.time());
+            size_t count = 0;
             for (size_t i = 0; i < digits.size(); ++i) {
-                if (digits[i] != shown[i])
-                    m_copier->queueDraw(m_digitKeys[digits[i]], m_boxes[i]);
+                if (digits[i] != shown[i] &&
+                    m_copier->copyRequest(m_digitKeys[digits[i]], m_boxes[i], requests[count]))
+                    ++count;
             }
-            xcb_flush(m_connection);
+            send(requests.data(), count);
             shown = digits;
             shownSecond = second;
         }
@@ -129,4 +172,33 @@ void XcbDigitTicker::run()
         if (ready > 0 || (ready < 0 && errno != EINTR))
             break;
     }
+}
+
+void XcbDigitTicker::send(const xcb_copy_area_request_t* requests, size_t count)
+{
+    if (count == 0 || xcb_connection_has_error(m_connection))
+        return;
+    // Through xcb every flush is a poll() before the write. Taking the socket over, the thread writes
+    // the second's copies in one call and only tells xcb how many requests went, so that it keeps
+    // counting them; xcb asks for the socket back before it writes anything itself.
+    if (!m_socketTaken) {
+        uint64_t sent = 0;
+        m_socketTaken = xcb_take_socket(m_connection, &XcbDigitTicker::socketWanted, this, 0, &sent) != 0;
+        if (!m_socketTaken)
+            return;
+    }
+    const size_t size = count * sizeof *requests;
+    // Not write(): a server that has gone would end the program with SIGPIPE.
+    const ssize_t written = ::send(xcb_get_file_descriptor(m_connection), requests, size, MSG_NOSIGNAL);
+    const size_t done = written > 0 ? static_cast<size_t>(written) : 0;
+    // What the socket did not take at once (a server slow to read, or gone) goes through xcb, which
+    // waits until it can write it, or marks the connection broken.
+    iovec rest{const_cast<char*>(reinterpret_cast<const char*>(requests)) + done, size - done};
+    xcb_writev(m_connection, &rest, rest.iov_len > 0 ? 1 : 0, count);
+}
+
+void XcbDigitTicker::socketWanted(void* ticker)
+{
+    // Nothing of ours waits in a buffer: every request went out whole in send().
+    static_cast<XcbDigitTicker*>(ticker)->m_socketTaken = false;
 }

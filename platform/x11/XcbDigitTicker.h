@@ -12,15 +12,22 @@
 class XcbDigitTicker : public DigitTicker
 {
 public:
+    // Owns the connection and the copier on it from here on, whatever begin() then says.
     XcbDigitTicker(xcb_connection_t* connection, std::unique_ptr<XcbPictureCopier> copier,
                    const std::array<QPixmap, 10>& digits, const std::array<QRect, 6>& boxes,
                    std::unique_ptr<TimeSource> time, std::function<void()> newMinute);
     ~XcbDigitTicker() override;
 
+    // Starts the thread; false when the system refuses it or its wake-up counter.
+    bool begin(Refusal refusal);
+
     void redrawAll() override { m_redrawAll = true; }
 
 private:
     void run();
+    // Writes the requests to the server at once, in one system call where the socket takes them all.
+    void send(const xcb_copy_area_request_t* requests, size_t count);
+    static void socketWanted(void* ticker);
 
     xcb_connection_t* m_connection;
     std::unique_ptr<XcbPictureCopier> m_copier;
@@ -29,6 +36,9 @@ private:
     std::unique_ptr<TimeSource> m_time;
     std::function<void()> m_newMinute;
     std::atomic<bool> m_redrawAll{true};
-    int m_stop; // an event counter: written once, it ends the thread's sleep and the thread
+    // An event counter: written once, it ends the thread's sleep and the thread. -1 until made.
+    int m_stop = -1;
+    // The thread writes to the connection's socket itself, until xcb asks for it back.
+    bool m_socketTaken = false;
     std::thread m_thread;
 };

@@ -124,22 +124,33 @@ std::unique_ptr<XcbPictureCopier> XcbPictureCopier::create(xcb_connection_t* con
 
 bool XcbPictureCopier::draw(const QPixmap& picture, const QRect& target)
 {
-    if (!queueDraw(picture.cacheKey(), target))
+    xcb_copy_area_request_t request;
+    if (!copyRequest(picture.cacheKey(), target, request))
         return false;
+    xcb_copy_area(m_connection, request.src_drawable, request.dst_drawable, request.gc, request.src_x,
+                  request.src_y, request.dst_x, request.dst_y, request.width, request.height);
     xcb_flush(m_connection);
     return true;
 }
 
-bool XcbPictureCopier::queueDraw(qint64 pictureKey, const QRect& target)
+bool XcbPictureCopier::copyRequest(qint64 pictureKey, const QRect& target,
+                                   xcb_copy_area_request_t& request) const
 {
     const auto place = m_places.constFind(pictureKey);
     if (place == m_places.cend())
         return false;
-    const int width = std::min(place->width(), target.width());
-    const int height = std::min(place->height(), target.height());
-    xcb_copy_area(m_connection, m_strip, m_window, m_gc, static_cast<int16_t>(place->x()),
-                  static_cast<int16_t>(place->y()), static_cast<int16_t>(target.x()),
-                  static_cast<int16_t>(target.y()), static_cast<uint16_t>(width),
-                  static_cast<uint16_t>(height));
+    request = {};
+    request.major_opcode = XCB_COPY_AREA;
+    // In units of four bytes, as the protocol counts a request's length.
+    request.length = sizeof request / 4;
+    request.src_drawable = m_strip;
+    request.dst_drawable = m_window;
+    request.gc = m_gc;
+    request.src_x = static_cast<int16_t>(place->x());
+    request.src_y = static_cast<int16_t>(place->y());
+    request.dst_x = static_cast<int16_t>(target.x());
+    request.dst_y = static_cast<int16_t>(target.y());
+    request.width = static_cast<uint16_t>(std::min(place->width(), target.width()));
+    request.height = static_cast<uint16_t>(std::min(place->height(), target.height()));
     return true;
 }

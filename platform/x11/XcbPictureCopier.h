@@ -20,9 +20,10 @@ public:
                                                     const QList<QPixmap>& pictures);
 
     bool draw(const QPixmap& picture, const QRect& target) override;
-    // The same by the picture's cache key, which another thread can hold without sharing the picture,
-    // left in the connection's buffer: several copies go out together at the caller's xcb_flush().
-    bool queueDraw(qint64 pictureKey, const QRect& target);
+    // The request that draws the picture of this cache key (which another thread can hold without
+    // sharing the picture) into `target`, for a caller that writes its requests to the server itself.
+    // False when the picture is not one of the uploaded set.
+    bool copyRequest(qint64 pictureKey, const QRect& target, xcb_copy_area_request_t& request) const;
 
 private:
     XcbPictureCopier(xcb_connection_t* connection, xcb_window_t window);

@@ -915,6 +915,7 @@ void TestFrmScreen::endingAfterAFailedSaveKeepsTheEventsElsewhere()
 
 void TestFrmScreen::eventsBeyondTheLimitAreToldAtStart()
 {
+    runLoopsAgain();
     Fixture f;
     SettingsPairs pairs;
     for (int i = 0; i < MaxAlarms + 1; ++i)
@@ -928,7 +929,16 @@ void TestFrmScreen::eventsBeyondTheLimitAreToldAtStart()
     QCOMPARE(shown.size(), 1);
     QCOMPARE(shown[0].title, QStringLiteral("Warning!"));
     QVERIFY2(shown[0].text.startsWith(QLatin1String("1 event is kept in")), qPrintable(shown[0].text));
-    QCOMPARE(f.screen.alarms().count(), MaxAlarms);
+    // The table holds as many as it can: the list shows them all, and says again why not the rest.
+    int listed = -1;
+    WHEN_MODAL(frmAlarms, [&](frmAlarms* list) {
+        listed = list->lstAlarms->count();
+        list->close();
+    });
+    MessageBox::setNextAnswer(QMessageBox::Ok);
+    f.screen.mnushed1_Click();
+    QCOMPARE(listed, MaxAlarms);
+    QCOMPARE(MessageBox::takeShown().size(), 1);
 }
 
 void TestFrmScreen::laterStartBringsHiddenClockForward()
