@@ -169,8 +169,8 @@ void TestDigitRow::clockTicksItselfOnlyWhereNoThreadDoes()
 {
     QFETCH(bool, refused);
     QTemporaryDir lockDir;
-    SingleInstance instance{lockDir.filePath(QStringLiteral("Quorvinet.conf")), lockDir.path(),
-                            lockDir.path()};
+    SingleInstance instance{lockDir.path(), lockDir.filePath(QStringLiteral("Quorvinet.conf")),
+                            lockDir.path(), lockDir.path()};
     MemorySettingsStore store;
     SilentSound sound;
     frmScreen screen(store, m_time, &sound);
