@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "AsOrdinaryUser.h"
+#include "FullDisk.h"
 #include "platform/settings/DurableFile.h"
 
 #include <QDir>
@@ -54,31 +55,6 @@ private:
 };
 
 namespace {
-
-// Fills the disk, as far as this process can tell: no file may grow, whoever runs the test.
-class FullDisk
-{
-public:
-    FullDisk()
-    {
-        getrlimit(RLIMIT_FSIZE, &m_saved);
-        m_signal = signal(SIGXFSZ, SIG_IGN);
-        rlimit full = m_saved;
-        full.rlim_cur = 0;
-        setrlimit(RLIMIT_FSIZE, &full);
-    }
-    ~FullDisk()
-    {
-        setrlimit(RLIMIT_FSIZE, &m_saved);
-        signal(SIGXFSZ, m_signal);
-    }
-    FullDisk(const FullDisk&) = delete;
-    FullDisk& operator=(const FullDisk&) = delete;
-
-private:
-    rlimit m_saved{};
-    void (*m_signal)(int) = nullptr;
-};
 
 std::function<QByteArray(const QByteArray&)> becomes(const QByteArray& bytes)
 {

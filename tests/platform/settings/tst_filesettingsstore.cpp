@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "FakeTimeSource.h"
+#include "FullDisk.h"
 #include "alarms/ModuleAlarms.h"
 #include "alarms/StoredAlarm.h"
 #include "platform/settings/FileSettingsStore.h"
@@ -67,29 +68,6 @@ QStringList storedEvents(SettingsStore& store)
         events << composeStoredAlarm(record);
     return events;
 }
-
-// Fills the disk, as far as this process can tell: no file may grow, whoever runs the test.
-class FullDisk
-{
-public:
-    FullDisk()
-    {
-        getrlimit(RLIMIT_FSIZE, &m_saved);
-        m_signal = signal(SIGXFSZ, SIG_IGN);
-        rlimit full = m_saved;
-        full.rlim_cur = 0;
-        setrlimit(RLIMIT_FSIZE, &full);
-    }
-    ~FullDisk()
-    {
-        setrlimit(RLIMIT_FSIZE, &m_saved);
-        signal(SIGXFSZ, m_signal);
-    }
-
-private:
-    rlimit m_saved{};
-    void (*m_signal)(int) = nullptr;
-};
 
 } // namespace
 
