@@ -6,6 +6,7 @@
 #include "platform/screen/DevicePixels.h"
 #include "platform/screen/Twips.h"
 #include "platform/time/TimeSource.h"
+#include "platform/widgets/PlaceChild.h"
 #include "platform/x11/DigitTicker.h"
 #include "platform/x11/PictureCopier.h"
 
@@ -30,10 +31,7 @@ PictureBox* pictureBox(QWidget* window, const char* name, double left, double to
                        double height)
 {
     // System colour 7, the menu text colour: black on every standard scheme.
-    auto* box = new PictureBox(Qt::black, window);
-    box->setObjectName(QLatin1String(name));
-    box->setGeometry(Twips::toPixels(left, top, width, height));
-    return box;
+    return place(new PictureBox(Qt::black, window), name, Twips::toPixels(left, top, width, height));
 }
 
 } // namespace
