@@ -9,15 +9,24 @@ rig_start_x
 rig_start_wm
 rig_start_tray
 
-# Drags the clock by (dx, dy) from where it is; prints the place it reached.
+# Drags the clock by (dx, dy) from where it is; prints the place it came to rest at, which differs from
+# where it was. The window manager moves the window from where the pointer is when the clock hands the
+# press over; on a loaded machine (the sanitizer build) that can be after the first motion, so the test
+# asks for a move and for the place it came to, not for the exact distance.
 drag_clock() {
-    local dx=$1 dy=$2 x0 y0
-    read -r x0 y0 <<<"$(window_position "$WID")"
+    local dx=$1 dy=$2 start place previous=""
+    start=$(window_position "$WID")
     xdotool mousemove --window "$WID" 60 60 mousedown 1
     xdotool mousemove_relative --sync $((dx / 2)) $((dy / 2))
     xdotool mousemove_relative --sync $((dx - dx / 2)) $((dy - dy / 2))
     xdotool mouseup 1
-    wait_position "$WID" "$((x0 + dx)) $((y0 + dy))" && echo "$((x0 + dx)) $((y0 + dy))"
+    for _ in $(seq 30); do
+        sleep 0.2
+        place=$(window_position "$WID")
+        [[ "$place" != "$start" && "$place" == "$previous" ]] && { echo "$place"; return 0; }
+        previous=$place
+    done
+    return 1
 }
 
 stored_place_is() { [[ "$(conf_value Options Left) $(conf_value Options Top)" == "$1 $2" ]]; }
