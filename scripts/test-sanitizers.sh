@@ -16,6 +16,8 @@ reports=$(mktemp -d)
 trap 'rm -rf "$reports"' EXIT
 export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1:verify_asan_link_order=0:log_path=$reports/asan
 export LSAN_OPTIONS=suppressions=$PWD/tests/sanitizers/lsan.supp:print_suppressions=0
+# The sanitizer build runs several times slower: the desktop tests wait three times longer for a state.
+export QUORVINET_TEST_PATIENCE=3
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1:log_path=$reports/ubsan
 status=0
 (cd build-asan && ctest --output-on-failure -j"$TEST_JOBS" -L 'core|windows|desktop') || status=$?

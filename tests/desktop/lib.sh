@@ -73,9 +73,15 @@ start_clock() {
     rig_track "$CLOCK_PID"
 }
 
-# Runs "$2..." every tenth of a second, at most $1 times, until it succeeds; prints what it printed.
+# How many times longer the waits for a state last: QUORVINET_TEST_PATIENCE, 1 when not set. The
+# sanitizer run, several times slower beside the other tests, sets it; a state that comes at once is
+# seen at once either way.
+PATIENCE=${QUORVINET_TEST_PATIENCE:-1}
+
+# Runs "$2..." every tenth of a second, at most $1 times PATIENCE, until it succeeds; prints what it
+# printed.
 poll() {
-    local tries=$1 out
+    local tries=$(($1 * PATIENCE)) out
     shift
     while ((tries-- > 0)); do
         out=$("$@") && { echo "$out"; return 0; }
@@ -114,7 +120,7 @@ window_position() {
 net_wm_state() { xprop -id "$1" _NET_WM_STATE 2>/dev/null; }
 
 wait_exit() {
-    local pid=$1 tenths=${2:-50}
+    local pid=$1 tenths=$((${2:-50} * PATIENCE))
     while ((tenths-- > 0)); do
         kill -0 "$pid" 2>/dev/null || return 0
         sleep 0.1
@@ -205,21 +211,48 @@ tray_menu() {
 
 map_state() { xwininfo -id "$1" | awk '/Map State:/ {print $NF}'; }
 
-wait_map_state() {
-    for _ in $(seq 30); do
-        [[ "$(map_state "$1")" == "$2" ]] && return 0
-        sleep 0.1
+map_state_is() { [[ "$(map_state "$1")" == "$2" ]]; }
+wait_map_state() { poll 30 map_state_is "$1" "$2" >/dev/null; }
+
+position_is() { [[ "$(window_position "$1")" == "$2" ]]; }
+wait_position() { poll 30 position_is "$1" "$2" >/dev/null; }
+
+# Drags the clock window WID by ($1, $2) with the left button held on its face, and prints the place
+# "X Y" it came to rest at once it has moved. The clock hands the press to the window manager, which
+# moves the window from where the pointer is when the press reaches it; on a loaded machine that can be
+# after the first motion, so the place may fall short of the whole distance: moved_toward checks it.
+drag_clock() {
+    local dx=$1 dy=$2 start place previous=""
+    start=$(window_position "$WID")
+    xdotool mousemove --window "$WID" 60 60 mousedown 1
+    sleep 0.3
+    xdotool mousemove_relative --sync $((dx / 2)) $((dy / 2))
+    xdotool mousemove_relative --sync $((dx - dx / 2)) $((dy - dy / 2))
+    xdotool mouseup 1
+    for _ in $(seq 50); do
+        sleep 0.2
+        place=$(window_position "$WID")
+        [[ "$place" != "$start" && "$place" == "$previous" ]] && { echo "$place"; return 0; }
+        previous=$place
     done
     return 1
 }
 
-wait_position() {
-    for _ in $(seq 30); do
-        [[ "$(window_position "$1")" == "$2" ]] && return 0
-        sleep 0.1
-    done
-    return 1
+# True when each of $1's steps lies on $2's side of zero and no farther than $2 (zero when $2 is).
+step_within() {
+    if (($2 > 0)); then (($1 > 0 && $1 <= $2)); elif (($2 < 0)); then (($1 < 0 && $1 >= $2)); else (($1 == 0)); fi
 }
+
+# True when place $2 ("X Y") lies from place $1 in the direction of ($3, $4), and no farther.
+moved_toward() {
+    local x0 y0 x1 y1
+    read -r x0 y0 <<<"$1"
+    read -r x1 y1 <<<"$2"
+    step_within $((x1 - x0)) "$3" && step_within $((y1 - y0)) "$4"
+}
+
+# True when the settings file holds Left $1 and Top $2 (twips).
+stored_place_is() { [[ "$(conf_value Options Left) $(conf_value Options Top)" == "$1 $2" ]]; }
 
 # --- The face and its digits in a screenshot.
 

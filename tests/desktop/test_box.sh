@@ -31,14 +31,13 @@ import -window root "$RIG_DIR/box.png"
 [[ -n "${QUORVINET_SHOTS:-}" ]] && cp "$RIG_DIR/box.png" "$QUORVINET_SHOTS/box-open.png"
 
 # --- A drag moves the clock while the box is open.
-read -r x0 y0 <<<"$(window_position "$WID")"
-xdotool mousemove --window "$WID" 60 60 mousedown 1
-xdotool mousemove_relative --sync 15 10
-xdotool mousemove_relative --sync 25 20
-xdotool mouseup 1
-check "with the box open a drag moves the clock by (40, 30)" wait_position "$WID" "$((x0 + 40)) $((y0 + 30))"
+START=$(window_position "$WID")
+PLACE=$(drag_clock 40 30) || PLACE=""
+check "with the box open a drag moves the clock toward (40, 30) (from $START to $PLACE)" \
+    moved_toward "$START" "$PLACE" 40 30
+read -r px py <<<"${PLACE:-0 0}"
 check "the drag stored the new place at once (Left $(conf_value Options Left))" \
-    test "$(conf_value Options Left)" = $(((x0 + 40) * 15))
+    poll 100 stored_place_is $((px * 15)) $((py * 15))
 
 # --- The face menu opens and "Hide" hides the clock; the tray menu opens and "Show" brings it back.
 MENU=$(face_menu) || MENU=""

@@ -9,28 +9,6 @@ rig_start_x
 rig_start_wm
 rig_start_tray
 
-# Drags the clock by (dx, dy) from where it is; prints the place it came to rest at, which differs from
-# where it was. The window manager moves the window from where the pointer is when the clock hands the
-# press over; on a loaded machine (the sanitizer build) that can be after the first motion, so the test
-# asks for a move and for the place it came to, not for the exact distance.
-drag_clock() {
-    local dx=$1 dy=$2 start place previous=""
-    start=$(window_position "$WID")
-    xdotool mousemove --window "$WID" 60 60 mousedown 1
-    xdotool mousemove_relative --sync $((dx / 2)) $((dy / 2))
-    xdotool mousemove_relative --sync $((dx - dx / 2)) $((dy - dy / 2))
-    xdotool mouseup 1
-    for _ in $(seq 30); do
-        sleep 0.2
-        place=$(window_position "$WID")
-        [[ "$place" != "$start" && "$place" == "$previous" ]] && { echo "$place"; return 0; }
-        previous=$place
-    done
-    return 1
-}
-
-stored_place_is() { [[ "$(conf_value Options Left) $(conf_value Options Top)" == "$1 $2" ]]; }
-
 dx=30
 for signal in TERM HUP INT KILL; do
     # A shell starts background jobs with SIGINT ignored, and an ignored signal stays ignored.
@@ -38,12 +16,13 @@ for signal in TERM HUP INT KILL; do
     WID=$(clock_window) || { echo "FAIL - the clock window did not appear before SIG$signal"; exit 1; }
     wait_tray_icon >/dev/null || { echo "FAIL - no tray icon before SIG$signal"; exit 1; }
     sleep 0.3
+    start=$(window_position "$WID")
     place=$(drag_clock "$dx" 20) || place=""
-    check "dragged by ($dx, 20) before SIG$signal" test -n "$place"
+    check "dragged toward ($dx, 20) before SIG$signal (from $start to $place)" moved_toward "$start" "$place" "$dx" 20
     read -r px py <<<"$place"
     # The window manager moves the window and keeps the release to itself: the drag ends, and stores
     # the place, once the clock sees the button up and the window at rest.
-    check "the drag stored its place before SIG$signal" poll 30 stored_place_is $((${px:-0} * 15)) $((${py:-0} * 15))
+    check "the drag stored its place before SIG$signal" poll 100 stored_place_is $((${px:-0} * 15)) $((${py:-0} * 15))
     kill -s "$signal" "$CLOCK_PID"
     check "SIG$signal ends the clock" wait_exit "$CLOCK_PID" 50
     status=0

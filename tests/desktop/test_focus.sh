@@ -95,6 +95,7 @@ xdotool key shift+F10
 wait_menu >/dev/null && xdotool key Return # "Hide"
 check "\"Hide\" hides the clock" wait_map_state "$WID" IsUnMapped
 MENU=$(tray_menu) || MENU=""
+check "the tray menu opens" test -n "$MENU"
 [[ -n "$MENU" ]] && click_item "$MENU" 0 # "Show"
 check "\"Show\" shows the clock" wait_map_state "$WID" IsViewable
 check "\"Show\" gives the clock the focus" wait_focus_on "$WID"

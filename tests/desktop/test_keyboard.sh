@@ -63,11 +63,9 @@ MENU=$(tray_menu) || MENU=""
 check "the tray menu opens" test -n "$MENU"
 [[ -n "$MENU" ]] && click_item "$MENU" 0
 check "\"Show\" brings the window back" wait_map_state "$WID" IsViewable
-xdotool mousemove --window "$WID" 60 60 mousedown 1
-xdotool mousemove_relative --sync 40 30
-sleep 0.2
-xdotool mouseup 1
-check "a drag on the focused face moves the window by the pointer" wait_position "$WID" "140 230"
+PLACE=$(drag_clock 40 30) || PLACE=""
+check "a drag on the focused face moves the window toward the pointer (to $PLACE)" \
+    moved_toward "100 200" "$PLACE" 40 30
 
 # --- On a Russian layout the events list's letter keys are the keys, whatever letters they type: the
 # key of E (Cyrillic У) asks whether to delete, and does not just close the list.

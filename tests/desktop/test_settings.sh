@@ -189,7 +189,7 @@ mkdir -p "$(conf_file).lock"
 start_clock
 WID=$(clock_window) || { echo "FAIL - lock directory: the clock did not appear"; exit 1; }
 xdotool windowmove "$WID" 250 120
-for _ in $(seq 30); do [[ "$(window_position "$WID")" == "250 120" ]] && break; sleep 0.1; done
+wait_position "$WID" "250 120" || true
 check "lock directory: a close ends the clock at once" close_clock "$WID"
 check "lock directory: the position was stored" test "$(conf_value Options Left)" = 3750
 check "lock directory: no warning on standard error" bash -c "! grep -q '$WARNING_TEXT' '$RIG_DIR/clock.log'"

@@ -73,25 +73,23 @@ check "\"Show\" maps the window again" wait_map_state "$WID" IsViewable
 check "shown again where it was (34, 26)" wait_position "$WID" "34 26"
 
 # --- A drag on the face moves the window; "Exit" stores where it went and takes the icon away.
-xdotool mousemove --window "$WID" 60 60 mousedown 1
-xdotool mousemove_relative --sync 15 10
-xdotool mousemove_relative --sync 25 20
-xdotool mouseup 1
-check "the drag moved the window by (40, 30)" wait_position "$WID" "74 56"
+PLACE=$(drag_clock 40 30) || PLACE=""
+check "the drag moved the window toward (40, 30) (to $PLACE)" moved_toward "34 26" "$PLACE" 40 30
+read -r px py <<<"${PLACE:-0 0}"
 MENU=$(face_menu) || { echo "FAIL - the face menu did not open"; exit 1; }
 click_item "$MENU" 2
 check "\"Exit\" on the face menu ends the clock" wait_exit "$CLOCK_PID" 50
 status=0
 wait "$CLOCK_PID" || status=$?
 check "it ends with status 0" test "$status" -eq 0
-check "Left stored in twips (74 x 15)" test "$(conf_value Options Left)" = 1110
-check "Top stored in twips (56 x 15)" test "$(conf_value Options Top)" = 840
+check "Left stored in twips ($px x 15)" test "$(conf_value Options Left)" = $((px * 15))
+check "Top stored in twips ($py x 15)" test "$(conf_value Options Top)" = $((py * 15))
 check "the icon is gone from the tray" test "$(embedded_clock_windows)" -eq 0
 
 # --- Started with the tray host running: the icon is there at once; "Exit" on the tray menu.
 start_clock
 WID=$(clock_window) || { echo "FAIL - the clock window did not appear again"; exit 1; }
-check "the window is back at the stored place" wait_position "$WID" "74 56"
+check "the window is back at the stored place" wait_position "$WID" "$px $py"
 ICON=$(wait_tray_icon) || { echo "FAIL - the icon was not embedded on the second run"; exit 1; }
 MENU=$(tray_menu) || { echo "FAIL - the tray menu did not open on the second run"; exit 1; }
 click_item "$MENU" 2

@@ -158,7 +158,6 @@ check "the digits come from the server's copies: the ticker's own connection bes
 # mapped window that moves itself and moves it on request. The place stored is where the window went.
 # Made before any click through XWayland's own test input, after which weston passed on no more of the
 # outer server's presses to XWayland.
-stored_place_is() { [[ "$(conf_value Options Left) $(conf_value Options Top)" == "$1 $2" ]]; }
 DRAG_DX=300
 DRAG_DY=130
 # weston follows the outer server's pointer once it has entered weston's window.

@@ -81,7 +81,7 @@ check "still one clock window" test "$(clock_windows)" -eq 1
 
 # A close request from the window manager stores where the window is.
 xdotool windowmove "$WID" 250 120
-for _ in $(seq 30); do [[ "$(window_position "$WID")" == "250 120" ]] && break; sleep 0.1; done
+wait_position "$WID" "250 120" || true
 wmctrl -i -c "$WID"
 check "clock ends after the close request" wait_exit "$CLOCK_PID" 50
 check "Left stored in twips" test "$(conf_value Options Left)" = 3750
