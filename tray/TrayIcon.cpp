@@ -134,5 +134,5 @@ void TrayIcon::CallPopupMenu(QWidget* Window, QMenu* PopMenu, QAction* DefMenu)
     }
     if (DefMenu)
         PopMenu->setDefaultAction(DefMenu);
-    PopMenu->popup(QCursor::pos());
+    m_popup.popup(PopMenu, QCursor::pos());
 }

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "platform/widgets/SettledPopup.h"
+
 #include <QIcon>
 #include <QObject>
 #include <QPointer>
@@ -48,7 +50,8 @@ public:
     void setHostMenu(QMenu* NewValue);
     // Brings Window to the front when it is shown and opens PopMenu at the pointer with DefMenu as its
     // default item. Returns at once: the menu's items act when chosen. Qt's menus on Linux take an item
-    // with either button, as the tray menu wants.
+    // with either button, as the tray menu wants. Right after the application's focused window has gone
+    // (a "Hide" just chosen), the menu opens once that loss of focus has been told, which would close it.
     void CallPopupMenu(QWidget* Window, QMenu* PopMenu, QAction* DefMenu);
 
 signals:
@@ -62,6 +65,7 @@ private:
     QPointer<QSystemTrayIcon> m_added;
     QPointer<QMenu> m_hostMenu;
     std::unique_ptr<QMenu> m_exportedMenu;
+    SettledPopup m_popup;
 
     void reportActivation(int reason);
 };
