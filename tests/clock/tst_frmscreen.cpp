@@ -392,6 +392,12 @@ void TestFrmScreen::trayMenuShowBringsHiddenWindowBack()
     QVERIFY(f.loadAndShow());
     f.child<QAction>("mnuHide")->trigger();
     QVERIFY(f.screen.isHidden());
+    // By the time the icon is clicked the focus has gone elsewhere: a menu opened while it is still
+    // leaving the hidden clock waits for that, longer than the clock's next tick.
+    QWidget elsewhere;
+    elsewhere.show();
+    elsewhere.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&elsewhere));
 
     auto* trayMenu = f.child<QMenu>("mnuProg");
     auto* show = f.child<QAction>("mnushow");
