@@ -253,6 +253,7 @@ moved_toward() {
 
 # True when the settings file holds Left $1 and Top $2 (twips).
 stored_place_is() { [[ "$(conf_value Options Left) $(conf_value Options Top)" == "$1 $2" ]]; }
+wait_stored_place() { poll 50 stored_place_is "$1" "$2" >/dev/null; }
 
 # --- The face and its digits in a screenshot.
 

@@ -37,7 +37,7 @@ check "with the box open a drag moves the clock toward (40, 30) (from $START to 
     moved_toward "$START" "$PLACE" 40 30
 read -r px py <<<"${PLACE:-0 0}"
 check "the drag stored the new place at once (Left $(conf_value Options Left))" \
-    poll 100 stored_place_is $((px * 15)) $((py * 15))
+    wait_stored_place $((px * 15)) $((py * 15))
 
 # --- The face menu opens and "Hide" hides the clock; the tray menu opens and "Show" brings it back.
 MENU=$(face_menu) || MENU=""

@@ -22,7 +22,7 @@ for signal in TERM HUP INT KILL; do
     read -r px py <<<"$place"
     # The window manager moves the window and keeps the release to itself: the drag ends, and stores
     # the place, once the clock sees the button up and the window at rest.
-    check "the drag stored its place before SIG$signal" poll 100 stored_place_is $((${px:-0} * 15)) $((${py:-0} * 15))
+    check "the drag stored its place before SIG$signal" wait_stored_place $((${px:-0} * 15)) $((${py:-0} * 15))
     kill -s "$signal" "$CLOCK_PID"
     check "SIG$signal ends the clock" wait_exit "$CLOCK_PID" 50
     status=0
