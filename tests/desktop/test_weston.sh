@@ -184,8 +184,9 @@ stored_place_is_window_place() {
     read -r x y <<<"$(window_position "$WID")"
     stored_place_is $((x * 15)) $((y * 15))
 }
+stored_window_place_soon() { poll 30 stored_place_is_window_place >/dev/null; }
 check "the drag stored the place the window has ($(conf_value Options Left), $(conf_value Options Top) twips)" \
-    poll 30 stored_place_is_window_place
+    stored_window_place_soon
 # weston draws the pointer into its picture: it leaves the face.
 DISPLAY=$OUTER_DISPLAY xdotool mousemove 790 590
 sleep 0.5
