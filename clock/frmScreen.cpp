@@ -9,7 +9,7 @@
 #include "clock/SlidingPanel.h"
 #include "platform/process/SingleInstance.h"
 #include "platform/screen/DevicePixels.h"
-#include "platform/screen/Twips.h"
+#include "alarms/Twips.h"
 #include "platform/settings/SettingsStore.h"
 #include "platform/sound/AlertSound.h"
 #include "platform/time/TimeSource.h"

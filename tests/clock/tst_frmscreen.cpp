@@ -6,7 +6,7 @@
 #include "clock/RegionFromPicture.h"
 #include "clock/frmScreen.h"
 #include "platform/process/SingleInstance.h"
-#include "platform/screen/Twips.h"
+#include "alarms/Twips.h"
 #include "platform/sound/AlertSound.h"
 #include "platform/widgets/MessageBox.h"
 #include "platform/x11/WindowOrdering.h"
