@@ -476,7 +476,7 @@ void frmScreen::PaintDigits()
 
 void frmScreen::TimerClock_Timer(const QDateTime& now)
 {
-    const MinuteTick::Step step = m_minuteTick.check(now.time());
+    const MinuteTick::Step step = m_minuteTick.check(now);
     if (!step.newMinute)
         return;
     // Before the due pass, which may wait on an open message box.
