@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "alarms/DuePass.h"
 
+#include "alarms/AlarmCodes.h"
 #include "alarms/LastDone.h"
 
 #include <utility>
@@ -8,9 +9,9 @@
 bool isAlarmDay(const AlarmRecord& record, const QDate& date)
 {
     const int mode = record.repeatModeNumber();
-    if (mode == 0)
+    if (mode == AlarmRepeat::EveryDay)
         return true;
-    const int day = mode == 1 ? date.dayOfWeek() : date.day();
+    const int day = mode == AlarmRepeat::WeekDays ? date.dayOfWeek() : date.day();
     return record.Days.contains(static_cast<quint8>(day));
 }
 
@@ -30,7 +31,7 @@ QList<Announcement> duePassAt(AlarmTable& table, const QDateTime& now)
         // that one, so it is heard at its next minute and still never twice on one date.
         if (record.AlarmTime != minute || record.LastDone == today)
             continue;
-        if (record.Action == 1 && record.Active && isAlarmDay(record, today))
+        if (record.Action == AlarmAction::Message && record.Active && isAlarmDay(record, today))
             announcements.append({record.Text, record.MsgStyle});
         table[i].LastDone = today;
     }

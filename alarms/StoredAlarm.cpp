@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "alarms/StoredAlarm.h"
 
+#include "alarms/AlarmCodes.h"
 #include "alarms/Blanks.h"
 #include "alarms/LastDone.h"
 
@@ -81,13 +82,13 @@ std::optional<quint8> readStoredDay(QStringView item)
 bool isValidAlarm(const AlarmRecord& record)
 {
     const int mode = record.repeatModeNumber();
-    if (mode < 0 || mode > 2)
+    if (mode < AlarmRepeat::EveryDay || mode > AlarmRepeat::MonthDays)
         return false;
-    if (record.Action > 3 || record.MsgStyle > 5)
+    if (record.Action > AlarmAction::ShutDown || record.MsgStyle > AlarmStyle::HighestLoaded)
         return false;
-    if ((record.Action <= 1) == record.Text.isEmpty())
+    if (AlarmAction::hasText(record.Action) == record.Text.isEmpty())
         return false;
-    if ((mode == 0) != record.Days.isEmpty())
+    if ((mode == AlarmRepeat::EveryDay) != record.Days.isEmpty())
         return false;
     return record.AlarmTime.isValid();
 }
@@ -150,14 +151,14 @@ QString composeStoredAlarm(const AlarmRecord& record)
     value += record.RepeatMode;
     value += QString::number(record.Action);
     value += QString::number(record.MsgStyle);
-    if (record.repeatModeNumber() > 0) {
+    if (record.repeatModeNumber() > AlarmRepeat::EveryDay) {
         for (qsizetype i = 0; i < record.Days.size(); ++i) {
             if (i > 0)
                 value += u',';
             value += QString::number(record.Days[i]);
         }
     }
-    if (record.Action <= 1) {
+    if (AlarmAction::hasText(record.Action)) {
         value += u' ';
         value += record.Text;
     }

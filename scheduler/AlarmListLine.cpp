@@ -10,7 +10,7 @@
 QString actionMarker(quint8 action)
 {
     switch (action) {
-    case AlarmAction::Note:
+    case AlarmAction::SoundFile:
         return QStringLiteral("$");
     case AlarmAction::Message:
         return QStringLiteral(" !");
@@ -40,7 +40,7 @@ QString spokenAlarmListLine(const AlarmRecord& record)
 {
     QStringList parts{record.AlarmTime.toString(QStringLiteral("hh:mm"))};
     switch (record.Action) {
-    case AlarmAction::Note:
+    case AlarmAction::SoundFile:
         parts << QStringLiteral("plays a sound file");
         break;
     case AlarmAction::Message:
