@@ -30,7 +30,6 @@ public:
 
     // The hidden window that owns the boxes, made on first use.
     QWidget* Form2();
-    bool isForm2Loaded() const { return m_form2 != nullptr; }
     // At exit: forgets what still waits, so no box opens after the program has begun to end.
     void unloadForm2();
     // The window that gets the focus once the boxes have closed, when the one that had it before is gone.

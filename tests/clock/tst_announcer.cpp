@@ -3,10 +3,22 @@
 #include "platform/sound/AlertSound.h"
 #include "platform/widgets/MessageBox.h"
 
+#include <QApplication>
 #include <QTest>
 #include <QWidget>
 
+#include <algorithm>
+
 namespace {
+
+// The hidden window that owns the boxes, found as a person's tools would find it: by its name among
+// the program's windows.
+bool form2Exists()
+{
+    const QWidgetList windows = QApplication::topLevelWidgets();
+    return std::any_of(windows.begin(), windows.end(),
+                       [](const QWidget* window) { return window->objectName() == QStringLiteral("Form2"); });
+}
 
 // Records plays and boxes in one log, so the order between them shows.
 struct Log
@@ -141,16 +153,16 @@ void TestAnnouncer::boxesBelongToHiddenForm2()
     Log log;
     FakeSound sound(log);
     Announcer announcer(sound);
-    QVERIFY(!announcer.isForm2Loaded());
+    QVERIFY(!form2Exists());
     answerOk(log);
     announcer.announce({{QStringLiteral("x"), 0}});
-    QVERIFY(announcer.isForm2Loaded());
+    QVERIFY(form2Exists());
     QWidget* form2 = announcer.Form2();
     QCOMPARE(form2->objectName(), QStringLiteral("Form2"));
     QVERIFY(form2->isWindow());
     QVERIFY(!form2->isVisible());
     announcer.unloadForm2();
-    QVERIFY(!announcer.isForm2Loaded());
+    QVERIFY(!form2Exists());
 }
 
 QTEST_MAIN(TestAnnouncer)
