@@ -43,8 +43,8 @@ int runClockProgram(int& argc, char* argv[])
     QApplication::setApplicationName(QStringLiteral("Quorvinet"));
     // The launcher the desktop knows the program by, so that its windows are matched with it.
     QGuiApplication::setDesktopFileName(QLatin1String(kApplicationId));
-    FileSettingsStore store(FileSettingsStore::defaultFileName());
     SystemTimeSource time;
+    FileSettingsStore store(FileSettingsStore::defaultFileName(), time);
     SingleInstance instance = SingleInstance::forSettingsFile(store.fileName());
     frmScreen screen(store, time);
     // Shown from the event loop, so that the clock is up and ticking behind the box.

@@ -4,15 +4,16 @@
 #include "platform/settings/DurableFile.h"
 #include "platform/settings/SettingsText.h"
 #include "platform/settings/XdgFolders.h"
+#include "platform/time/TimeSource.h"
 
-#include <QDateTime>
 #include <QDir>
 #include <QFile>
 
 #include <cstdio>
 
-FileSettingsStore::FileSettingsStore(const QString& fileName)
+FileSettingsStore::FileSettingsStore(const QString& fileName, const TimeSource& time)
     : m_fileName(fileName)
+    , m_time(time)
     , m_file(fileName)
 {}
 
@@ -105,7 +106,7 @@ QString FileSettingsStore::keepUnsaved(const QString& section, const SettingsPai
             .arg(m_fileName, m_lastProblem.isEmpty() ? QStringLiteral("no reason given") : m_lastProblem)
             .toUtf8() +
         text.bytes();
-    const QString stamp = QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd-HHmmss"));
+    const QString stamp = m_time.now().toString(QStringLiteral("yyyyMMdd-HHmmss"));
     for (const QString& folder : folders) {
         if (problem = DurableFile::makeFolder(folder); !problem.isEmpty())
             continue;

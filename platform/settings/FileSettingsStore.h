@@ -9,6 +9,7 @@
 #include <functional>
 
 class SettingsText;
+class TimeSource;
 
 // The user's settings file, $XDG_CONFIG_HOME/Quorvinet/Quorvinet.conf: a SettingsText kept in a
 // DurableFile.
@@ -20,7 +21,8 @@ class SettingsText;
 class FileSettingsStore : public SettingsStore
 {
 public:
-    explicit FileSettingsStore(const QString& fileName);
+    // time: what names the files of settings that could not be saved (keepUnsaved()).
+    FileSettingsStore(const QString& fileName, const TimeSource& time);
 
     QString value(const QString& section, const QString& key) const override;
     bool setValue(const QString& section, const QString& key, const QString& value) override;
@@ -53,6 +55,7 @@ public:
 
 private:
     QString m_fileName;
+    const TimeSource& m_time;
     DurableFile m_file;
     std::function<void(const QString&)> m_reporter;
     mutable QSet<QString> m_reported;

@@ -49,6 +49,7 @@ private:
     QTemporaryDir m_root;
     QString m_dir;
     QStringList m_reports;
+    FakeTimeSource m_time{QDateTime(QDate(2026, 12, 14), QTime(9, 5, 3))};
 
     QString confPath() const { return m_dir + QStringLiteral("/Quorvinet.conf"); }
     std::unique_ptr<FileSettingsStore> makeStore();
@@ -83,7 +84,7 @@ void TestFileSettingsStore::init()
 
 std::unique_ptr<FileSettingsStore> TestFileSettingsStore::makeStore()
 {
-    auto store = std::make_unique<FileSettingsStore>(confPath());
+    auto store = std::make_unique<FileSettingsStore>(confPath(), m_time);
     store->setReporter([this](const QString& text) { m_reports << text; });
     return store;
 }
@@ -465,6 +466,9 @@ void TestFileSettingsStore::unsavedSectionIsKeptInAFileOfItsOwn()
     const QString second = store->keepUnsaved("Alarms", {{"0", "09:00Y010 other"}}, problem);
     QVERIFY2(!first.isEmpty() && !second.isEmpty(), qPrintable(problem));
     QVERIFY(first != second);
+    // Named by the time the program's clock gives, not the system's.
+    QCOMPARE(QFileInfo(first).fileName(), QStringLiteral("unsaved-Alarms-20261214-090503.conf"));
+    QCOMPARE(QFileInfo(second).fileName(), QStringLiteral("unsaved-Alarms-20261214-090503-2.conf"));
     for (const QString& kept : {first, second}) {
         QCOMPARE(QFileInfo(kept).absolutePath(), store->unsavedFolder());
         struct stat st = {};
