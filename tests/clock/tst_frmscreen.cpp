@@ -31,6 +31,19 @@ namespace {
 
 const QString kOptions = QStringLiteral("Options");
 
+// Notes that the pointer's move has reached a widget.
+class MoveSeen : public QObject
+{
+public:
+    explicit MoveSeen(QObject* watched) { watched->installEventFilter(this); }
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        seen = seen || event->type() == QEvent::MouseMove;
+        return false;
+    }
+    bool seen = false;
+};
+
 class CountingSound : public AlertSound
 {
 public:
@@ -295,8 +308,10 @@ void TestFrmScreen::exitBeforeTheIconIsAddedAddsNone()
     Fixture f;
     QVERIFY(f.screen.Form_Load(f.instance));
     f.child<QAction>("mnuExit")->trigger();
-    QCoreApplication::processEvents();
-    QTest::qWait(20);
+    // Steps queued from now on run after the ones start-up queued, the icon's among them.
+    bool queuedStepsRan = false;
+    QTimer::singleShot(0, &f.screen, [&queuedStepsRan] { queuedStepsRan = true; });
+    QTRY_VERIFY(queuedStepsRan);
     QVERIFY(!trayIconOf(f.screen));
 }
 
@@ -531,8 +546,9 @@ void TestFrmScreen::panelLabelsChangeColourOnHover()
     QTest::mouseMove(hideIt);
     QTRY_COMPARE(textColour(hideIt), yellow);
     // Straight from a label onto the face: the labels keep their hover colour.
+    MoveSeen faceMoved(f.child<QLabel>("Label5"));
     QTest::mouseMove(&f.screen, QPoint(20, 240));
-    QTest::qWait(20);
+    QTRY_VERIFY(faceMoved.seen);
     QCOMPARE(textColour(recInReg), yellow);
     QCOMPARE(textColour(hideIt), yellow);
 

@@ -9,23 +9,46 @@
 #include <QTest>
 #include <QThread>
 #include <QWidget>
+#include <QtGui/qguiapplication_platform.h>
+
+#include <xcb/xcb.h>
+
+#include <cstdlib>
 
 class tst_SettledPopup : public QObject
 {
     Q_OBJECT
 
 private:
-    // Shows a window, gives it the focus and hides it again; the event loop takes in the focus going,
-    // and then the program is busy for a moment, as on a loaded machine: the state in which a click on
-    // the tray icon is handled right after a "Hide".
+    // The window that has the keyboard focus, as the X server says.
+    static xcb_window_t focusOnServer()
+    {
+        auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
+        xcb_connection_t* connection = x11 ? x11->connection() : nullptr;
+        if (!connection)
+            return XCB_NONE;
+        xcb_get_input_focus_reply_t* reply =
+            xcb_get_input_focus_reply(connection, xcb_get_input_focus(connection), nullptr);
+        const xcb_window_t focus = reply ? reply->focus : XCB_NONE;
+        std::free(reply);
+        return focus;
+    }
+
+    // Shows a window, gives it the focus and hides it again; the event loop takes in the focus going
+    // (the server has moved it, and its news is in), and then the program is busy for a moment, as on a
+    // loaded machine: the state in which a click on the tray icon is handled right after a "Hide".
     static void hideFocusedWindow(QWidget& window)
     {
         window.resize(120, 80);
         window.show();
         window.activateWindow();
         QVERIFY(QTest::qWaitForWindowActive(&window));
+        const auto id = static_cast<xcb_window_t>(window.winId());
         window.hide();
-        QTest::qWait(20);
+        QTRY_VERIFY_WITH_TIMEOUT(focusOnServer() != id, 5000);
+        QCoreApplication::processEvents();
+        // Busy, not waiting for anything: the news that the application has lost the focus comes due
+        // meanwhile, and reaches the program only once it looks at its events again.
         QThread::msleep(300);
     }
 
@@ -45,8 +68,9 @@ private slots:
         SettledPopup popup;
         popup.popup(&menu, QPoint(200, 200));
         QTRY_VERIFY_WITH_TIMEOUT(menu.isVisible(), 5000);
-        // Long past the moment the news would have closed it; and the news did come.
-        QTest::qWait(1000);
+        // The news that would have closed it has come, and gone by.
+        QTRY_VERIFY_WITH_TIMEOUT(!stateChanged.isEmpty(), 5000);
+        QCoreApplication::processEvents();
         QVERIFY(menu.isVisible());
         QVERIFY(!stateChanged.isEmpty());
         menu.close();
@@ -70,11 +94,15 @@ private slots:
         first.addAction(QStringLiteral("First"));
         QMenu second;
         second.addAction(QStringLiteral("Second"));
+        QSignalSpy stateChanged(qGuiApp, &QGuiApplication::applicationStateChanged);
         SettledPopup popup;
         popup.popup(&first, QPoint(200, 200));
         popup.popup(&second, QPoint(200, 200));
         QTRY_VERIFY_WITH_TIMEOUT(second.isVisible(), 5000);
-        QTest::qWait(SettledPopup::kLongestWaitMs + 200);
+        // Whatever could still open the first has had its turn: the news has come, and nothing of the
+        // popup waits any more.
+        QTRY_VERIFY_WITH_TIMEOUT(!stateChanged.isEmpty(), 5000);
+        QTRY_VERIFY_WITH_TIMEOUT(popup.findChildren<QObject*>().isEmpty(), 5000);
         QVERIFY(second.isVisible());
         QVERIFY(!first.isVisible());
         second.close();
