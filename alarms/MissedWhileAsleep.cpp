@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "alarms/MissedWhileAsleep.h"
 
+#include "alarms/AlarmCodes.h"
 #include "alarms/DuePass.h"
 #include "alarms/LastDone.h"
 
@@ -51,7 +52,7 @@ QList<MissedEvent> missedWhileAsleep(AlarmTable& table, const QDateTime& asleep,
             const WallMinute at{date, record.AlarmTime};
             if (at < from || !(at < until) || record.LastDone == date)
                 continue;
-            if (record.Action == 1 && record.Active && isAlarmDay(record, date))
+            if (record.Action == AlarmAction::Message && record.Active && isAlarmDay(record, date))
                 found.append({at, i});
             record.LastDone = date;
         }
