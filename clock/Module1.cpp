@@ -3,8 +3,8 @@
 
 #include <QWidget>
 
-void ShapeClockWindow(QWidget& window, const QImage& mask)
+void ShapeClockWindow(QWidget& window, QSize maskSize, const QRegion& outline)
 {
-    window.setFixedSize(mask.size());
-    window.setMask(RegionFromPicture(mask, kMaskTransparent));
+    window.setFixedSize(maskSize);
+    window.setMask(outline);
 }

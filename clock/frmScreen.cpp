@@ -100,12 +100,12 @@ frmScreen::frmScreen(SettingsStore& store, const TimeSource& time, AlertSound* s
     setWindowTitle(QString());
     // The application's icon too: the announcements' boxes belong to a window that is no child of
     // the clock, and would show none.
-    QApplication::setWindowIcon(QIcon(QStringLiteral(":/icon.png")));
+    QApplication::setWindowIcon(Artwork::icon());
     setWindowIcon(QApplication::windowIcon());
     resize(Twips::toPixelsX(kDesignWidth), Twips::toPixelsY(kDesignHeight));
     // The outline is the layout's whatever the screen; what shows inside it is drawn from the pictures of
     // the screen's density.
-    Image1 = QImage(QStringLiteral(":/mask.png"));
+    Image1 = Artwork::picture(QStringLiteral("mask"), 1);
     m_artworkRatio = devicePixelRatioF();
     loadArtwork(DevicePixels::artworkScale(m_artworkRatio));
     buildFace();
@@ -138,7 +138,7 @@ void frmScreen::loadArtwork(int scale)
     if (m_face.isNull())
         Image2 = face;
     else
-        m_face = facePixmap(face, [] { return QImage(QStringLiteral(":/mask.png")); });
+        m_face = facePixmap(face, [] { return Artwork::picture(QStringLiteral("mask"), 1); });
     // The X cursor is made from the picture's own pixels, hot spot included: at twice the density the
     // arrow's tip is the pixel (2, 6), and the arrow has its physical size.
     m_hotSpotCursor = QCursor(QPixmap::fromImage(Artwork::picture(QStringLiteral("cursor"), scale)),
@@ -342,7 +342,7 @@ bool frmScreen::Form_Load(SingleInstance& instance)
     Label9->setText(QString::number(today.month()));
     Label10->setText(QString::number(today.day()));
 
-    ShapeClockWindow(*this, Image1);
+    ShapeClockWindow(*this, Artwork::outlineSize(), Artwork::outline());
     Image1 = QImage();
 
     // Asking the session bus for a tray host takes a round trip, and without a bus libdbus starts one:
