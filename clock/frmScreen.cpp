@@ -416,8 +416,9 @@ void frmScreen::fitPanelLabels()
     if (m_panelLabelsFitted)
         return;
     m_panelLabelsFitted = true;
-    // Measuring text is the first use of a font, which reads the whole font configuration: tens of
-    // milliseconds, so it waits until the face is on the screen. The panel is out of sight until then.
+    // Measuring text is the first use of a font, which reads the whole font configuration and maps the
+    // font and its libraries: tens of milliseconds and about 3 MB that the clock never needs while the
+    // panel is out of sight, so it waits until the panel first slides down.
     Label2->adjustSize();
     Label3->adjustSize();
 }
@@ -747,8 +748,6 @@ void frmScreen::paintEvent(QPaintEvent*)
 {
     QPainter painter(this);
     painter.drawPixmap(0, 0, m_face);
-    if (!m_panelLabelsFitted)
-        QTimer::singleShot(0, this, &frmScreen::fitPanelLabels);
 }
 
 void frmScreen::showEvent(QShowEvent* event)

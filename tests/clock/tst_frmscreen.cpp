@@ -317,19 +317,18 @@ void TestFrmScreen::exitBeforeTheIconIsAddedAddsNone()
 
 void TestFrmScreen::panelLabelsFitTheirTextOnceShown()
 {
-    // Before the panel slides down its labels fit their text, whether the slide or the first paint
-    // comes first.
-    for (const bool slideFirst : {false, true}) {
+    // Before the panel slides down its labels fit their text, whether the window was shown first or
+    // not; no sooner, as measuring text loads the fonts, which nothing else needs.
+    for (const bool shownFirst : {true, false}) {
         Fixture f;
         QVERIFY(f.screen.Form_Load(f.instance));
         auto* recInReg = f.child<QLabel>("Label2");
         auto* hideIt = f.child<QLabel>("Label3");
-        if (slideFirst) {
-            f.screen.Timer2_Timer();
-        } else {
+        if (shownFirst) {
             f.screen.show();
             QVERIFY(QTest::qWaitForWindowExposed(&f.screen));
         }
+        f.screen.Timer2_Timer();
         QTRY_COMPARE(recInReg->size(), recInReg->sizeHint());
         QCOMPARE(hideIt->size(), hideIt->sizeHint());
         QCOMPARE(recInReg->pos(), Twips::toPixels(120, 480, 0, 0).topLeft());
