@@ -132,12 +132,14 @@ bool ModuleAlarms::SaveAlarms()
         lines << shortLine(kept[i].first, kept[i].second);
     if (kept.size() > kMaxLinesNamed)
         lines << QStringLiteral("and %1 more").arg(english.toString(kept.size() - kMaxLinesNamed));
+    const bool one = kept.size() == 1;
     m_keptNote =
-        QStringLiteral("%1 %2 of [%3] in %4 changed since the events list read them (by hand or by another "
-                       "program). They are kept as they were, after the list's own events:\n%5")
-            .arg(english.toString(kept.size()),
-                 kept.size() == 1 ? QStringLiteral("line") : QStringLiteral("lines"), Section,
-                 where.isEmpty() ? QStringLiteral("the settings file") : where, lines.join(u'\n'));
+        QStringLiteral("%1 %2 of [%3] in %4 changed after the events list had read the section (by hand "
+                       "or by another program). %5 kept as %6, after the list's own events:\n%7")
+            .arg(english.toString(kept.size()), one ? QStringLiteral("line") : QStringLiteral("lines"),
+                 Section, where.isEmpty() ? QStringLiteral("the settings file") : where,
+                 one ? QStringLiteral("It is") : QStringLiteral("They are"),
+                 one ? QStringLiteral("it was") : QStringLiteral("they were"), lines.join(u'\n'));
     return true;
 }
 

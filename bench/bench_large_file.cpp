@@ -2,9 +2,11 @@
 // What a large settings file costs, through the real file store in a temporary folder: the check at
 // start (FileSettingsStore::prepare), loading the events (LoadAlarms) and the list's save of one changed
 // event (SaveAlarms), for a file of 20 MB and one of 200 MB (4,000 and 40,000 events of 5,000
-// characters). For each step it prints the time and the peak resident memory of the process (VmHWM of
-// /proc/self/status, reset before each step through /proc/self/clear_refs), each as a ratio to the file's
-// size, and the 200 MB file's time as a ratio to the 20 MB file's; the figures inform, nothing is judged.
+// characters; the clock holds 32,767 of them, the rest stay in the file). For each step it prints the wall
+// and processor time and the peak resident memory of the process (VmHWM of /proc/self/status, reset
+// before each step through /proc/self/clear_refs), as ratios to the file's size, and the 200 MB file's
+// processor time as a ratio to the 20 MB file's; the figures inform, nothing is judged. Sizes are in MB
+// of 10^6 bytes; "RSS before" is what was resident as the step began (the table, after the load).
 //   bench_large_file [folder]     (default: a new folder in the temporary folder)
 #include "FakeTimeSource.h"
 #include "alarms/ModuleAlarms.h"
@@ -16,23 +18,27 @@
 #include <QFile>
 #include <QTemporaryDir>
 
+#include <algorithm>
+
 #include <cstdio>
 #include <functional>
 #include <optional>
+#include <sys/resource.h>
 
 namespace {
 
 constexpr qsizetype kMessageSize = 5000;
 
-// The resident set's peak since the last reset, in bytes; -1 where the system does not say.
-qint64 peakResident()
+// A figure of /proc/self/status in bytes ("VmHWM:", the resident set's peak since the last reset, or
+// "VmRSS:", the resident set now); -1 where the system does not say.
+qint64 statusBytes(const QByteArray& name)
 {
     QFile status(QStringLiteral("/proc/self/status"));
     if (!status.open(QIODevice::ReadOnly))
         return -1;
     for (const QByteArray& line : status.readAll().split('\n')) {
-        if (line.startsWith("VmHWM:"))
-            return line.sliced(6).trimmed().split(' ').first().toLongLong() * 1024;
+        if (line.startsWith(name))
+            return line.sliced(name.size()).trimmed().split(' ').first().toLongLong() * 1024;
     }
     return -1;
 }
@@ -45,19 +51,34 @@ void resetPeak()
         clear.write("5");
 }
 
+// Processor time of this process so far, user and system, in seconds: on a busy machine the wall clock
+// measures the other programs too.
+double processorSeconds()
+{
+    rusage usage = {};
+    getrusage(RUSAGE_SELF, &usage);
+    return double(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
+           double(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
+}
+
 struct Step
 {
     double seconds = 0;
+    double processor = 0;
+    qint64 before = 0;
     qint64 peak = 0;
 };
 
 Step measure(const std::function<void()>& step)
 {
     resetPeak();
+    const qint64 before = statusBytes("VmRSS:");
+    const double processorBefore = processorSeconds();
     QElapsedTimer timer;
     timer.start();
     step();
-    return {double(timer.nsecsElapsed()) / 1e9, peakResident()};
+    return {double(timer.nsecsElapsed()) / 1e9, processorSeconds() - processorBefore, before,
+            statusBytes("VmHWM:")};
 }
 
 // `events` events of kMessageSize characters each, in time order as the program saves them.
@@ -99,8 +120,8 @@ int main(int argc, char* argv[])
     const QString path = QDir(folder).filePath(QStringLiteral("Quorvinet.conf"));
     FakeTimeSource clock(QDateTime(QDate(2026, 12, 14), QTime(10, 0, 30)));
 
-    std::printf("%10s %8s  %-22s %9s %10s %11s %13s\n", "file MB", "events", "step", "seconds", "s per 100MB",
-                "peak RSS MB", "peak / file");
+    std::printf("%8s %7s  %-24s %7s %6s %12s %10s %9s %10s\n", "file MB", "events", "step", "wall s", "CPU s",
+                "CPU s/100MB", "RSS before", "peak RSS", "peak/file");
     double smallSeconds[3] = {};
     for (const int events : {4000, 40000}) {
         const qint64 size = writeFile(path, events);
@@ -115,7 +136,7 @@ int main(int argc, char* argv[])
             ModuleAlarms alarms(store, clock);
             steps[0] = measure([&] { store.prepare(); });
             steps[1] = measure([&] { alarms.LoadAlarms(); });
-            if (alarms.count() != events) {
+            if (alarms.count() != std::min(events, int(MaxAlarms))) {
                 std::fprintf(stderr, "loaded %d events of %d\n", int(alarms.count()), events);
                 return 1;
             }
@@ -129,13 +150,15 @@ int main(int argc, char* argv[])
         }
         const char* names[3] = {"prepare (start check)", "LoadAlarms", "SaveAlarms (one change)"};
         for (int i = 0; i < 3; ++i) {
-            std::printf("%10.1f %8d  %-22s %9.3f %10.3f %11.1f %12.2fx", mb, events, names[i],
-                        steps[i].seconds, steps[i].seconds / mb * 100, double(steps[i].peak) / 1e6,
+            std::printf("%8.1f %7d  %-24s %7.2f %6.2f %12.2f %10.1f %9.1f %9.2fx", mb, events, names[i],
+                        steps[i].seconds, steps[i].processor, steps[i].processor / mb * 100,
+                        double(steps[i].before) / 1e6, double(steps[i].peak) / 1e6,
                         double(steps[i].peak) / double(size));
             if (events == 4000)
-                smallSeconds[i] = steps[i].seconds;
+                smallSeconds[i] = steps[i].processor;
             else
-                std::printf("  (time %.1fx the 20 MB file's)", steps[i].seconds / smallSeconds[i]);
+                std::printf("  (CPU %.1fx the 20 MB file's)",
+                            steps[i].processor / std::max(smallSeconds[i], 1e-3));
             std::printf("\n");
         }
         QFile::remove(path);

@@ -12,6 +12,7 @@ rig_start_wm
 
 CONF=$(conf_file)
 BAD='1=09:00Y0100 Tea'
+ICON=none # no tray here: nothing to leave out when looking for the menu
 
 warning_boxes() {
     local id
@@ -23,6 +24,8 @@ warning_boxes() {
 warning_box() { warning_boxes | head -n1 | grep .; }
 no_warning() { test -z "$(warning_boxes)"; }
 said() { grep -qF -- "$1" "$RIG_DIR/clock.log"; }
+# No "Warning!" box comes within a second: the box the list opens with follows the list at once.
+no_warning_comes() { ! poll 10 warning_box >/dev/null; }
 
 # Opens the list from the face menu; prints its window.
 open_list() {
@@ -68,7 +71,7 @@ check "the file holds the list's change, the unreadable line as written and the 
 
 # --- Opened again: the typed event is listed and nothing is said of the unreadable line any more.
 list=$(open_list) || { echo "FAIL - the events list did not open again"; exit 1; }
-check "the list opened again shows no box" ! poll 10 warning_box
+check "the list opened again shows no box" no_warning_comes
 shot handedit-again
 wmctrl -i -c "$list"
 check "the list closes" poll 30 no_warning
