@@ -57,6 +57,10 @@ public:
     // written in a file of its own (see SettingsStore::keepUnsaved). Returns that file's name, or the
     // empty text with `problem` set.
     QString keepUnsavedAlarms(QString& problem);
+    // The list's changes could not be saved and the program ends, perhaps with the session, so no box
+    // can wait for an answer: the events go to a file of their own (keepUnsavedAlarms), and standard
+    // error says why and where, or, with nowhere to keep them, lists them to be copied.
+    void rescueUnsavedAlarms();
     // The section as SaveAlarms writes it.
     SettingsPairs storedPairs() const;
 

@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "alarms/StoredAlarm.h"
 
+#include "alarms/Blanks.h"
 #include "alarms/LastDone.h"
-#include "platform/text/Blanks.h"
 
 namespace {
 
