@@ -367,6 +367,9 @@ bool frmScreen::Form_Load(SingleInstance& instance)
     }
 
     loadAlarmTable();
+    // Lines of the file that are no event are named once, here; the list window names them too.
+    if (const QString text = m_alarms.unreadableWarning(m_alarms.notScheduled().unreadable); !text.isEmpty())
+        std::fprintf(stderr, "quorvinet: %s\n", text.toLocal8Bit().constData());
     if (const QString text = m_alarms.beyondLimitWarning(); !text.isEmpty()) {
         std::fprintf(stderr, "quorvinet: %s\n", text.toLocal8Bit().constData());
         // From the event loop, so that the clock is up and ticking behind the box.
