@@ -7,7 +7,7 @@
 #include "clock/Module1.h"
 #include "clock/OutlinedFace.h"
 #include "clock/SlidingPanel.h"
-#include "platform/process/SingleInstance.h"
+#include "platform/instance/SingleInstance.h"
 #include "platform/screen/DevicePixels.h"
 #include "platform/screen/Twips.h"
 #include "platform/settings/SettingsStore.h"

@@ -45,8 +45,6 @@ public:
     // file or folder, a full disk, ...).
     Outcome prepare();
 
-    // Makes `folder` and its missing parents. Returns what went wrong, or the empty text.
-    static QString makeFolder(const QString& folder);
     // A new file of the user's own (mode 0600) holding `bytes`, synced; never over an existing file, in
     // which case *exists is set. Returns what went wrong, or the empty text.
     static QString createNew(const QString& fileName, const QByteArray& bytes, bool* exists = nullptr);

@@ -5,7 +5,7 @@
 #include "clock/PictureBox.h"
 #include "clock/RegionFromPicture.h"
 #include "clock/frmScreen.h"
-#include "platform/process/SingleInstance.h"
+#include "platform/instance/SingleInstance.h"
 #include "platform/screen/Twips.h"
 #include "platform/sound/AlertSound.h"
 #include "platform/widgets/MessageBox.h"
