@@ -658,8 +658,8 @@ void TestFrmSetAlarm::messageSurvivesTheSettingsFile()
 {
     const QString message = QStringLiteral("He said \"go\";\nthen 'left', quietly; = [Alarms] \\n");
     {
-        FileSettingsStore store(FileSettingsStore::defaultFileName());
         FakeTimeSource time(QDateTime(QDate(2026, 12, 14), QTime(14, 7, 30)));
+        FileSettingsStore store(FileSettingsStore::defaultFileName(), time);
         ModuleAlarms alarms(store, time);
         frmAlarms list(alarms, store, time);
         list.Form_Load();
@@ -672,8 +672,8 @@ void TestFrmSetAlarm::messageSurvivesTheSettingsFile()
         editor.btn_Click(0);
         list.close();
     }
-    FileSettingsStore store(FileSettingsStore::defaultFileName());
     FakeTimeSource time(QDateTime(QDate(2026, 12, 15), QTime(9, 0)));
+    FileSettingsStore store(FileSettingsStore::defaultFileName(), time);
     ModuleAlarms alarms(store, time);
     frmAlarms list(alarms, store, time);
     list.Form_Load();
