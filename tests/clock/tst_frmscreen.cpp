@@ -31,7 +31,7 @@ namespace {
 
 const QString kOptions = QStringLiteral("Options");
 
-// Notes that the pointer's move has reached a widget.
+// Notes that a move of the pointer has been delivered.
 class MoveSeen : public QObject
 {
 public:
@@ -545,7 +545,8 @@ void TestFrmScreen::panelLabelsChangeColourOnHover()
     QTest::mouseMove(hideIt);
     QTRY_COMPARE(textColour(hideIt), yellow);
     // Straight from a label onto the face: the labels keep their hover colour.
-    MoveSeen faceMoved(f.child<QLabel>("Label5"));
+    // Wherever Qt delivers it: the window, or the face under the pointer.
+    MoveSeen faceMoved(qApp);
     QTest::mouseMove(&f.screen, QPoint(20, 240));
     QTRY_VERIFY(faceMoved.seen);
     QCOMPARE(textColour(recInReg), yellow);
