@@ -1,0 +1,92 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "platform/widgets/OwnColours.h"
+
+#include <QApplication>
+#include <QPalette>
+#include <QWidget>
+
+#include <algorithm>
+#include <cmath>
+
+namespace OwnColours {
+
+namespace {
+
+const char* const kDeclarationsProperty = "quorvinetOwnStyle";
+
+double channel(double value)
+{
+    return value <= 0.04045 ? value / 12.92 : std::pow((value + 0.055) / 1.055, 2.4);
+}
+
+double luminance(const QColor& colour)
+{
+    const QColor rgb = colour.toRgb();
+    return 0.2126 * channel(rgb.redF()) + 0.7152 * channel(rgb.greenF()) + 0.0722 * channel(rgb.blueF());
+}
+
+// A step of lightness small enough to stop near the least change that is readable.
+constexpr int kLightnessStep = 4;
+
+QColor readableAgainst(QColor ground, const QColor& text)
+{
+    const bool darken = luminance(text) > luminance(ground);
+    int hue = 0, saturation = 0, lightness = 0, alpha = 0;
+    ground.getHsl(&hue, &saturation, &lightness, &alpha);
+    while (contrast(ground, text) < kTextContrast && lightness > 0 && lightness < 255) {
+        lightness = std::clamp(lightness + (darken ? -kLightnessStep : kLightnessStep), 0, 255);
+        ground.setHsl(hue, saturation, lightness, alpha);
+    }
+    return ground;
+}
+
+} // namespace
+
+double contrast(const QColor& a, const QColor& b)
+{
+    const double la = luminance(a) + 0.05;
+    const double lb = luminance(b) + 0.05;
+    return la > lb ? la / lb : lb / la;
+}
+
+void keepStyleSheetOff(QWidget* widget, const QString& declarations)
+{
+    if (qApp->styleSheet().isEmpty())
+        return;
+    // By its name, so that the sheet does not reach the widget's children, which have their own.
+    widget->setStyleSheet(QStringLiteral("#%1 { %2 }").arg(widget->objectName(), declarations));
+}
+
+void setArtworkTextColour(QWidget* label, const QColor& colour, const QString& otherDeclarations)
+{
+    QPalette palette = label->palette();
+    palette.setColor(QPalette::WindowText, colour);
+    palette.setColor(QPalette::ButtonText, colour);
+    palette.setColor(QPalette::Text, colour);
+    label->setPalette(palette);
+    if (!otherDeclarations.isEmpty())
+        label->setProperty(kDeclarationsProperty, otherDeclarations);
+    if (qApp->styleSheet().isEmpty())
+        return;
+    // A sheet's colour wins over the palette's: the label's sheet says it too.
+    keepStyleSheetOff(label, QStringLiteral("%1 color: %2;")
+                                 .arg(label->property(kDeclarationsProperty).toString(), colour.name()));
+}
+
+void makeHighlightReadable(QWidget* widget)
+{
+    QPalette palette = widget->palette();
+    bool changed = false;
+    for (const QPalette::ColorGroup group : {QPalette::Active, QPalette::Inactive}) {
+        const QColor ground = palette.color(group, QPalette::Highlight);
+        const QColor text = palette.color(group, QPalette::HighlightedText);
+        if (contrast(ground, text) >= kTextContrast)
+            continue;
+        palette.setColor(group, QPalette::Highlight, readableAgainst(ground, text));
+        changed = true;
+    }
+    if (changed)
+        widget->setPalette(palette);
+}
+
+} // namespace OwnColours
