@@ -2,6 +2,7 @@
 #include "platform/widgets/OwnColours.h"
 
 #include <QApplication>
+#include <QMenu>
 #include <QPalette>
 #include <QWidget>
 
@@ -28,12 +29,18 @@ double luminance(const QColor& colour)
 // A step of lightness small enough to stop near the least change that is readable.
 constexpr int kLightnessStep = 4;
 
-QColor readableAgainst(QColor ground, const QColor& text)
+// The ground made readable under `text`, and under `alsoText` where that lies on the same side of it (a
+// style sheet's text colour, which it draws on the highlight as well).
+QColor readableAgainst(QColor ground, const QColor& text, const QColor& alsoText)
 {
     const bool darken = luminance(text) > luminance(ground);
+    const bool both = (luminance(alsoText) > luminance(ground)) == darken;
+    auto least = [&] {
+        return both ? std::min(contrast(ground, text), contrast(ground, alsoText)) : contrast(ground, text);
+    };
     int hue = 0, saturation = 0, lightness = 0, alpha = 0;
     ground.getHsl(&hue, &saturation, &lightness, &alpha);
-    while (contrast(ground, text) < kTextContrast && lightness > 0 && lightness < 255) {
+    while (least() < kTextContrast && lightness > 0 && lightness < 255) {
         lightness = std::clamp(lightness + (darken ? -kLightnessStep : kLightnessStep), 0, 255);
         ground.setHsl(hue, saturation, lightness, alpha);
     }
@@ -75,18 +82,30 @@ void setArtworkTextColour(QWidget* label, const QColor& colour, const QString& o
 
 void makeHighlightReadable(QWidget* widget)
 {
+    // Polished first: a style sheet's colours are in the palette from then on.
+    widget->ensurePolished();
     QPalette palette = widget->palette();
     bool changed = false;
     for (const QPalette::ColorGroup group : {QPalette::Active, QPalette::Inactive}) {
         const QColor ground = palette.color(group, QPalette::Highlight);
-        const QColor text = palette.color(group, QPalette::HighlightedText);
-        if (contrast(ground, text) >= kTextContrast)
+        const QColor readable = readableAgainst(ground, palette.color(group, QPalette::HighlightedText),
+                                                palette.color(group, QPalette::Text));
+        if (readable == ground)
             continue;
-        palette.setColor(group, QPalette::Highlight, readableAgainst(ground, text));
+        palette.setColor(group, QPalette::Highlight, readable);
         changed = true;
     }
     if (changed)
         widget->setPalette(palette);
+    // A style sheet of the user's that styles menus but says nothing of their chosen item leaves that
+    // item unmarked: the keyboard would move through the menu unseen. The item is marked with the
+    // palette's highlight, which now reads.
+    const QString sheet = qApp->styleSheet();
+    if (qobject_cast<QMenu*>(widget) && !sheet.isEmpty() && !sheet.contains(QStringLiteral(":selected"))) {
+        widget->setStyleSheet(QStringLiteral("QMenu::item:selected { background-color: %1; color: %2; }")
+                                  .arg(palette.color(QPalette::Active, QPalette::Highlight).name(),
+                                       palette.color(QPalette::Active, QPalette::HighlightedText).name()));
+    }
 }
 
 } // namespace OwnColours

@@ -30,7 +30,8 @@ void setArtworkTextColour(QWidget* label, const QColor& colour, const QString& o
 
 // Makes the highlighted line of a list or menu readable: where the style's highlight does not stand
 // kTextContrast against its highlighted text (white on Qt's default blue is 3.7:1), the highlight is
-// darkened, or lightened under dark text, until it does. The user's other colours are kept.
+// darkened, or lightened under dark text, until it does. The user's other colours are kept. A menu
+// under a style sheet of the user's that marks no chosen item gets that highlight for its chosen item.
 void makeHighlightReadable(QWidget* widget);
 
 } // namespace OwnColours

@@ -32,7 +32,7 @@ start_typer() {
     rig_track $!
     poll 100 xdotool search --onlyvisible --name "^$1\$" | head -n1
 }
-typer_got() { grep -A4 '^KeyPress' "$RIG_DIR/$1.out" | grep -q "(keysym 0x[0-9a-f]*, $2)"; }
+typer_got() { grep -a -A4 '^KeyPress' "$RIG_DIR/$1.out" | grep -q "(keysym 0x[0-9a-f]*, $2)"; }
 
 # Two events a minute apart, at a quick pace: the first comes some seconds after the start.
 write_conf '[Options]' 'Left=60' 'Top=60' 'OnTop=0' '[Alarms]' '0=07:30Y010 First' '1=07:31Y010 Second'
@@ -51,7 +51,7 @@ for _ in $(seq $((600 * PATIENCE))); do
     xdotool key --delay 0 space
 done
 check "the first event is announced" test -n "$BOX"
-check "typing on as the box came up did not answer it" find_titled "$BOX_NAME"
+check "typing on as the box came up did not answer it" quietly find_titled "$BOX_NAME"
 [[ -n "${SHOT_DIR:-}" ]] && import -window root "$SHOT_DIR/focusback-box.png"
 
 # Escape once the box takes keys; a key after it has closed goes to the other program, which is harmless.

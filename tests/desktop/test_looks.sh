@@ -11,6 +11,7 @@ DESKTOP_COLOUR='#3a5f8a'
 WINDOW_X=100
 WINDOW_Y=80
 YELLOW='#ffff00'
+ICON="" # no tray here: the menus are the only small windows of the clock
 
 rig_begin
 rig_start_x
@@ -113,21 +114,22 @@ for look in plain dark; do
     if [[ -n "$MENU" ]]; then
         import -window "$MENU" "$RIG_DIR/menu-$look.png"
         keep "$RIG_DIR/menu-$look.png" "menu-$look"
-        read -r ratio ground text < <("${CONTRAST[@]}" band "$RIG_DIR/menu-$look.png")
+        read -r ratio ground text < <("${CONTRAST[@]}" band "$RIG_DIR/menu-$look.png") || true
         check "$look: the menu's highlighted item reads at 4.5:1 at least ($ratio, $text on $ground)" \
             awk -v r="${ratio:-0}" 'BEGIN { exit !(r >= 4.5) }'
-        xdotool key Down Return
+        # Without a tray "Hide" is not offered: "Sheduler" is the item ready for Enter.
+        xdotool key Return
     fi
     LIST=$(titled 'Events list') || { echo "FAIL - \"Sheduler\" opened no events list ($look)"; exit 1; }
     quietly poll 30 focus_is "$LIST"
     band_shown() { window_part "$LIST" 443 101 4 4 "$RIG_DIR/list-$look.png" && "${CONTRAST[@]}" band "$RIG_DIR/list-$look.png" 2>/dev/null; }
-    read -r ratio ground text < <(poll 30 band_shown)
+    read -r ratio ground text < <(poll 30 band_shown) || true
     keep "$RIG_DIR/list-$look.png" "list-$look"
     check "$look: the current line reads at 4.5:1 at least ($ratio, $text on $ground)" \
         awk -v r="${ratio:-0}" 'BEGIN { exit !(r >= 4.5) }'
     # The other lines, in the user's colours, stay readable.
     window_part "$LIST" 300 40 30 40 "$RIG_DIR/lines-$look.png"
-    read -r ratio ground text < <("${CONTRAST[@]}" text "$RIG_DIR/lines-$look.png")
+    read -r ratio ground text < <("${CONTRAST[@]}" text "$RIG_DIR/lines-$look.png") || true
     check "$look: the other lines read at 4.5:1 at least ($ratio, $text on $ground)" \
         awk -v r="${ratio:-0}" 'BEGIN { exit !(r >= 4.5) }'
     # Each event's calendar: the week's rings, then the month's.
@@ -135,12 +137,26 @@ for look in plain dark; do
         xdotool key shift+Down
         shot_calendar() { window_part "$LIST" 113 113 458 26 "$RIG_DIR/calendar-$look-$line.png"; "${CONTRAST[@]}" mark "$RIG_DIR/calendar-$look-$line.png"; }
         rings_drawn() { local out; out=$(shot_calendar) && [[ "$(echo "$out" | cut -d' ' -f4)" -ge 20 ]] && echo "$out"; }
-        read -r ratio ground red count < <(poll 30 rings_drawn || shot_calendar)
+        read -r ratio ground red count < <(poll 30 rings_drawn || shot_calendar) || true
         keep "$RIG_DIR/calendar-$look-$line.png" "calendar-$look-$line"
         check "$look, line $line: the rings are drawn ($count red pixels)" test "${count:-0}" -ge 20
         check "$look, line $line: they stand out at 3:1 at least ($ratio, $red on $ground)" \
             awk -v r="${ratio:-0}" 'BEGIN { exit !(r >= 3.0) }'
     done
+    [[ -z "${SHOT_DIR:-}" ]] || import -window root "$SHOT_DIR/looks-screen-list-$look.png"
+    # The editor follows the user's colours as well.
+    xdotool key alt+e
+    EDITOR=$(titled 'Events - time and message') || EDITOR=""
+    check "$look: the editor opens" test -n "$EDITOR"
+    if [[ -n "$EDITOR" ]]; then
+        [[ -z "${SHOT_DIR:-}" ]] || import -window root "$SHOT_DIR/looks-screen-editor-$look.png"
+        window_part "$EDITOR" 110 18 10 18 "$RIG_DIR/time-$look.png"
+        read -r ratio ground text < <("${CONTRAST[@]}" text "$RIG_DIR/time-$look.png") || true
+        check "$look: the editor's time reads at 4.5:1 at least ($ratio, $text on $ground)" \
+            awk -v r="${ratio:-0}" 'BEGIN { exit !(r >= 4.5) }'
+        xdotool key Escape
+        quietly poll 30 gone 'Events - time and message'
+    fi
     xdotool key Escape
     quietly poll 30 gone 'Events list'
     kill "$CLOCK_PID"
