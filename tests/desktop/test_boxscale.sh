@@ -14,8 +14,9 @@ rig_begin
 rig_start_x
 rig_start_wm
 
-# A box of a text's two lines and an OK button is this tall at least, in device pixels at 1.5x.
-MIN_HEIGHT=$((100 * 3 / 2))
+# A box of a line of text and an OK button is this tall at least, in device pixels at 1.5x (84 layout
+# pixels come out 126; the cut box was 44).
+MIN_HEIGHT=$((70 * 3 / 2))
 
 alarms=()
 for ((i = 0; i < ROUNDS; ++i)); do alarms+=("$i=07:3${i}Y010 Round $i of the box"); done
