@@ -12,8 +12,11 @@ FocusReturn::FocusReturn(QWidget* fallback)
 {
     if (const quint32 active = ActiveWindow::current(); active != 0 && !ActiveWindow::isOwn(active))
         m_otherWindow = active;
-    for (QWindow* window : QGuiApplication::topLevelWindows())
-        m_earlierWindows.append(window);
+    // Only those shown now: one shown later (the list again, a box) comes with what this waits for.
+    for (QWindow* window : QGuiApplication::topLevelWindows()) {
+        if (window->isVisible())
+            m_earlierWindows.append(window);
+    }
     QObject::connect(qGuiApp, &QGuiApplication::focusWindowChanged, &m_watch,
                      [this](QWindow* window) { focusWindowChanged(window); });
 }
@@ -37,8 +40,10 @@ bool FocusReturn::userMovedFocus() const
     if (m_movedToOwn)
         return true;
     // Another program's window active now that is not the one that had the focus: the user went there.
+    // (The box that has just closed may still be named active; it is no longer shown.)
     const quint32 active = ActiveWindow::current();
-    return active != 0 && active != m_otherWindow && !ActiveWindow::isOwn(active);
+    return active != 0 && active != m_otherWindow && !ActiveWindow::isOwn(active) &&
+           ActiveWindow::isViewable(active);
 }
 
 QWidget* FocusReturn::target() const

@@ -41,8 +41,8 @@ private:
     QPointer<QWidget> m_previous;
     QPointer<QWidget> m_fallback;
     quint32 m_otherWindow = 0;
-    // The program's windows that were there already: the focus going to one of them, other than the one
-    // to go back to, is the user's doing (a box or list opened meanwhile is not).
+    // The program's windows that were shown already: the focus going to one of them, other than the one
+    // to go back to, is the user's doing (a box or list shown meanwhile is not).
     QList<QPointer<QWindow>> m_earlierWindows;
     QObject m_watch;
     bool m_movedToOwn = false;
