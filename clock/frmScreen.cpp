@@ -18,6 +18,7 @@
 #include "platform/widgets/MessageBox.h"
 #include "platform/widgets/PlaceChild.h"
 #include "platform/x11/Compositing.h"
+#include "platform/x11/DigitTicker.h"
 #include "platform/x11/SystemMove.h"
 #include "platform/x11/WindowOrdering.h"
 #include "scheduler/frmAlarms.h"
@@ -90,10 +91,12 @@ QLabel* carrier(QWidget* parent, const char* name, double left, double top, doub
 
 } // namespace
 
-frmScreen::frmScreen(SettingsStore& store, const TimeSource& time, AlertSound* sound)
+frmScreen::frmScreen(SettingsStore& store, const TimeSource& time, AlertSound* sound,
+                     TickerResources* tickerResources)
     : QWidget(nullptr, Qt::FramelessWindowHint)
     , m_store(store)
     , m_time(time)
+    , m_tickerResources(tickerResources ? *tickerResources : TickerResources::system())
     , m_alarms(store, time)
     , m_builtInSound(sound ? nullptr : std::make_unique<BuiltInAlertSound>())
     , m_announcer(sound ? *sound : *m_builtInSound)
@@ -206,7 +209,7 @@ void frmScreen::buildFace()
     AccessibleRole::set(Label1, QAccessible::Button);
     Label1->setAccessibleName(QStringLiteral("Show the OnTop panel"));
 
-    m_digitRow = std::make_unique<DigitRow>(this, m_time);
+    m_digitRow = std::make_unique<DigitRow>(this, m_time, m_tickerResources);
 
     Picture2 = place(new SlidingPanel(kNavy, this), "Picture2", 1360, kPanelUp, 1815, 1145);
     Picture2->setFrameStyle(QFrame::Panel | QFrame::Sunken);
