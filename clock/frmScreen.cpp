@@ -6,6 +6,7 @@
 #include "clock/DigitRow.h"
 #include "clock/Module1.h"
 #include "clock/OutlinedFace.h"
+#include "clock/SleepAndWake.h"
 #include "clock/SlidingPanel.h"
 #include "platform/process/SingleInstance.h"
 #include "platform/screen/DevicePixels.h"
@@ -388,6 +389,9 @@ bool frmScreen::Form_Load(SingleInstance& instance)
         if (!m_ended)
             m_digitRow->drawThroughServer();
     });
+    // After the table is loaded: a waking judges the events slept through against it.
+    m_sleepAndWake = std::make_unique<SleepAndWake>(m_alarms, m_store, m_time);
+    connect(m_sleepAndWake.get(), &SleepAndWake::timeChanged, this, &frmScreen::Timer1_Timer);
     return true;
 }
 
@@ -479,7 +483,7 @@ void frmScreen::PaintDigits()
 
 void frmScreen::TimerClock_Timer(const QDateTime& now)
 {
-    const MinuteTick::Step step = m_minuteTick.check(now.time());
+    const MinuteTick::Step step = m_minuteTick.check(now);
     if (!step.newMinute)
         return;
     // Before the due pass, which may wait on an open message box.

@@ -15,6 +15,7 @@
 #include <memory>
 
 class DigitRow;
+class SleepAndWake;
 class QAction;
 class QCheckBox;
 class QFrame;
@@ -155,6 +156,8 @@ private:
     std::unique_ptr<TrayIcon> cTray;
     // The digits and separators of the time, with the pictures and the drawing they take.
     std::unique_ptr<DigitRow> m_digitRow;
+    // The computer's sleep and the clock's changes, which show at once rather than at the next tick.
+    std::unique_ptr<SleepAndWake> m_sleepAndWake;
     // Made on first use; a child window, so it goes with the clock.
     frmAlarms* m_frmAlarms = nullptr;
 
