@@ -58,6 +58,11 @@ check "its seconds tick there ($first, then $second)" test -n "$second"
 third=""
 [[ -n "$second" ]] && { third=$(poll 30 reading_other_than "$second") || third=""; }
 check "and tick on ($second, then $third)" test -n "$third"
+# SHOT_DIR keeps both screens for a person to look at: the clock on one, the untouched windows on the other.
+if [[ -n "${SHOT_DIR:-}" ]]; then
+    import -window root "$SHOT_DIR/display-given.png"
+    DISPLAY=$OTHER import -window root "$SHOT_DIR/display-other.png"
+fi
 # Two seconds drawn on the given display: a thread drawing them on the other one would have drawn there.
 kill "$DECOY"
 wait "$DECOY" 2>/dev/null || true
