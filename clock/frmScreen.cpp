@@ -22,6 +22,7 @@
 #include "platform/widgets/OwnColours.h"
 #include "platform/widgets/PlaceChild.h"
 #include "platform/x11/Compositing.h"
+#include "platform/x11/DigitTicker.h"
 #include "platform/x11/DragSettle.h"
 #include "platform/x11/SystemMove.h"
 #include "platform/x11/WindowOrdering.h"
@@ -96,10 +97,12 @@ QLabel* carrier(QWidget* parent, const char* name, double left, double top, doub
 
 } // namespace
 
-frmScreen::frmScreen(SettingsStore& store, const TimeSource& time, AlertSound* sound)
+frmScreen::frmScreen(SettingsStore& store, const TimeSource& time, AlertSound* sound,
+                     TickerResources* tickerResources)
     : QWidget(nullptr, Qt::FramelessWindowHint)
     , m_store(store)
     , m_time(time)
+    , m_tickerResources(tickerResources ? *tickerResources : TickerResources::system())
     , m_alarms(store, time)
     , m_builtInSound(sound ? nullptr : std::make_unique<BuiltInAlertSound>())
     , m_announcer(sound ? *sound : *m_builtInSound)
@@ -219,7 +222,7 @@ void frmScreen::buildFace()
     Label1->setAccessibleName(QStringLiteral("Show the OnTop panel"));
     OwnColours::keepStyleSheetOff(Label1, QStringLiteral("background: transparent; border: none;"));
 
-    m_digitRow = std::make_unique<DigitRow>(this, m_time);
+    m_digitRow = std::make_unique<DigitRow>(this, m_time, m_tickerResources);
 
     Picture2 = place(new SlidingPanel(kNavy, this), "Picture2", 1360, SlidingPanel::kRestTop, 1815, 1145);
     Picture2->setFrameStyle(QFrame::Panel | QFrame::Sunken);
