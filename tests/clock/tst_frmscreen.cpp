@@ -532,6 +532,8 @@ void TestFrmScreen::panelLabelsChangeColourOnHover()
 {
     Fixture f;
     QVERIFY(f.loadAndShow());
+    // Lowered as by a click on the hot spot, which shows the panel that is hidden while up.
+    f.screen.Label1_Click();
     for (int step = 0; step < 16; ++step)
         f.screen.Timer2_Timer();
     auto* recInReg = f.child<QLabel>("Label2");
