@@ -9,6 +9,7 @@
 #include "platform/widgets/LetterKeys.h"
 #include "platform/widgets/MessageBox.h"
 #include "platform/widgets/PlaceChild.h"
+#include "platform/x11/WindowOrdering.h"
 #include "scheduler/AlarmListLine.h"
 #include "scheduler/DayPicture.h"
 #include "scheduler/EventDetails.h"
@@ -148,6 +149,8 @@ void frmAlarms::Show()
                     QMetaObject::invokeMethod(this, &frmAlarms::restoreFromMinimised, Qt::QueuedConnection);
             });
     }
+    // Out of the taskbar and the window switcher like the clock, and on the workspace the user is on.
+    WindowOrdering::keepOutOfTaskbar(this);
     exec();
     disconnect(ownerState);
 }
