@@ -254,8 +254,15 @@ void keepOnEveryWorkspace(QWidget* window)
 
 bool clockIsDock()
 {
+    // mutter --replace has the window manager it replaces delete the check window as it goes: until a
+    // window manager names itself again, the last one that did stands.
+    static bool lastKnown = false;
     xcb_connection_t* c = x11Connection();
-    return c && isDockManager(windowManagerName(c));
+    if (!c)
+        return false;
+    if (const QString name = windowManagerName(c); !name.isEmpty())
+        lastKnown = isDockManager(name);
+    return lastKnown;
 }
 
 void keepOutOfTaskbar(QWidget* window)

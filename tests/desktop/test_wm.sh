@@ -4,7 +4,7 @@
 # case judged from the X server's side: on every workspace from its first map, through Show Desktop in
 # both OnTop modes, above or under an active maximised window, out of the taskbar, pager and Alt+Tab,
 # minimised and brought back by the tray's "Show", a second start and D-Bus Activate, and still in view
-# after the window manager is replaced or restarted and the workspaces change in number.
+# when the window manager starts after the clock or replaces another, and the workspaces change in number.
 source "$(dirname "$0")/lib.sh"
 WM=$4
 
@@ -13,10 +13,12 @@ rig_start_x
 rig_start_session_bus
 xsetroot -solid '#2e5d8c'
 
-# Starts the window manager (again: with $1 --replace, over the one running); WM_PID is the new one.
+# Starts the window manager; with --replace over the one running, which then ends. WM_PID is the new one.
+# It is up once it owns the ICCCM selection WM_S0 (mutter --replace has the one it replaces delete the
+# EWMH check window as it goes, so wmctrl cannot tell) and the one it replaced has gone.
 start_wm() {
-    local log="$RIG_DIR/$WM.$RANDOM.log" before command
-    before=$(xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null || true)
+    local log="$RIG_DIR/$WM.$RANDOM.log" command previous=${WM_PID:-} before
+    before=$("$RIG_X11PROBE" selection-owner WM_S0 2>/dev/null || true)
     case $WM in
     openbox) command=(openbox --sm-disable) ;;
     xfwm4) command=(xfwm4 --sm-client-disable --compositor=off) ;;
@@ -27,18 +29,33 @@ start_wm() {
     "${command[@]}" "$@" >"$log" 2>&1 &
     WM_PID=$!
     rig_track "$WM_PID"
-    # Up once it has a check window other than the one before, and answers as itself.
-    wm_up() { [[ "$(xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null)" != "$before" ]] && wmctrl -m >/dev/null 2>&1; }
-    poll 300 wm_up >/dev/null || { echo "FAIL - $WM did not start: $(head -c 2000 "$log")"; exit 1; }
+    wm_owns() { local owner; owner=$("$RIG_X11PROBE" selection-owner WM_S0) && [[ "$owner" != "$before" ]] && xprop -root _NET_SUPPORTED >/dev/null; }
+    poll 300 wm_owns >/dev/null || { echo "FAIL - $WM did not start: $(head -c 2000 "$log")"; exit 1; }
+    if [[ -n "$previous" ]]; then
+        wait_exit "$previous" 300 || { echo "FAIL - $WM --replace did not end the $WM running"; exit 1; }
+    fi
 }
-start_wm
-rig_start_tray
 
+# The clock's icon in the notification area: trayer's, or icewm's (in its "YXTrayEmbedder").
+find_icon() {
+    local id
+    tray_icon && return 0
+    for id in $(xdotool search --all --pid "$CLOCK_PID" 2>/dev/null); do
+        xwininfo -tree -id "$id" 2>/dev/null | grep -q '^  Parent window id: .*"YXTrayEmbedder"' && { echo "$id"; return 0; }
+    done
+    return 1
+}
+
+# --- 5. A window manager that starts after the clock.
 write_conf '[Options]' 'Left=1500' 'Top=3000' 'OnTop=1'
 PLACE="100 200"
 start_clock
 WID=$(clock_window) || { echo "FAIL - the clock window did not appear"; exit 1; }
-ICON=$(wait_tray_icon) || ICON=""
+start_wm
+# icewm's taskbar has a notification area of its own; trayer serves the others.
+[[ "$WM" == icewm ]] || rig_start_tray
+ICON=$(poll 100 find_icon) || ICON=""
+check "$WM: the clock has its icon in the notification area" test -n "$ICON"
 shotn=0
 look() { shotn=$((shotn + 1)); shot "wm-$WM-$(printf %02d $shotn)-$1"; }
 
@@ -58,7 +75,8 @@ out_of_taskbar() {
     xprop -id "$id" _NET_WM_WINDOW_TYPE | grep -q _NET_WM_WINDOW_TYPE_DOCK ||
         { net_wm_state "$id" | grep -q SKIP_TASKBAR && net_wm_state "$id" | grep -q SKIP_PAGER; }
 }
-active_window() { xprop -root _NET_ACTIVE_WINDOW | awk '{print $NF}'; }
+# The first window the property names (xfwm4 adds a second, 0x0).
+active_window() { xprop -root _NET_ACTIVE_WINDOW | sed 's/.*# //; s/,.*//'; }
 is_active() { local a; a=$(active_window); [[ "$a" == 0x* ]] && (($a == $1)); }
 clock_active() { is_active "$WID"; }
 # Index of window $1 in the window manager's stacking order, bottom first; none when not listed.
@@ -74,7 +92,11 @@ clock_above_other() { local c o; c=$(stacking_index "$WID") && o=$(stacking_inde
 other_above_clock() { local c o; c=$(stacking_index "$WID") && o=$(stacking_index "$OTHER") && ((o > c)); }
 current_desktop() { xprop -root _NET_CURRENT_DESKTOP | awk '{print $NF}'; }
 on_desktop() { [[ "$(current_desktop)" == "$1" ]]; }
-switch_to() { wmctrl -s "$1"; poll 30 test "$(current_desktop)" = "$1" >/dev/null; }
+switch_to() { wmctrl -s "$1"; poll 30 on_desktop "$1" >/dev/null; }
+desktops_are() { xprop -root _NET_NUMBER_OF_DESKTOPS | grep -q "= $1\$"; }
+# Four workspaces, as most of these window managers begin with (kwin begins with one).
+wmctrl -n 4
+check "$WM: four workspaces" quietly poll 50 desktops_are 4
 second_start() { SECOND_STATUS=0; timeout 20 "$QUORVINET" "$@" >"$RIG_DIR/second.log" 2>&1 || SECOND_STATUS=$?; }
 
 # --- 1. On every workspace from its first map.
@@ -82,14 +104,15 @@ check "$WM: the first map puts the clock on every workspace" on_every_workspace
 check "$WM: shown at its place, WM_STATE Normal" wait_in_view
 check "$WM: out of the taskbar and the pager" out_of_taskbar "$WID"
 look first-map
-switch_to 1
+check "$WM: workspace 2 is shown" switch_to 1
 check "$WM: on workspace 2 the clock is in view at the same place" wait_in_view
 look workspace-2
 
 # --- 4. OnTop=1: above an active maximised window, and out of Alt+Tab.
-xlogo -geometry 300x300+400+100 >/dev/null 2>&1 &
+# (Not xlogo: its icon pixmap makes xfwm4 4.18 --replace fail with an X error.)
+xmessage -geometry 300x200+400+100 "another program" >/dev/null 2>&1 &
 rig_track $!
-OTHER=$(poll 100 xdotool search --pid $! --onlyvisible --name xlogo | head -n1) || OTHER=""
+OTHER=$(poll 100 xdotool search --pid $! --onlyvisible --name xmessage | head -n1) || OTHER=""
 wmctrl -i -r "$OTHER" -b add,maximized_vert,maximized_horz
 xdotool windowactivate "$OTHER" 2>/dev/null || true
 check "$WM: the maximised window is active" quietly poll 50 is_active "$OTHER"
@@ -105,7 +128,13 @@ check "$WM: Alt+Tab does not reach the clock" clock_not_active
 wmctrl -k on
 check "$WM: Show Desktop is on" quietly poll 30 bash -c 'xprop -root _NET_SHOWING_DESKTOP | grep -q "= 1"'
 check "$WM: OnTop=1, the clock stays in view at its place through Show Desktop" wait_in_view
-check "$WM: ... while the maximised window is hidden" quietly poll 30 bash -c "! xwininfo -id $OTHER | grep -q IsViewable"
+# Hidden as the window manager says: unmapped (openbox, icewm, xfwm4), or iconic where a compositing
+# manager keeps it mapped (mutter).
+other_hidden() {
+    ! xwininfo -id "$OTHER" | grep -q IsViewable || xprop -id "$OTHER" _NET_WM_STATE | grep -q _NET_WM_STATE_HIDDEN
+}
+# kwin without Plasma's desktop window hides nothing: it raises that window over the others instead.
+[[ "$WM" == kwin ]] || check "$WM: ... while the maximised window is hidden" quietly poll 30 other_hidden
 look showdesktop-ontop
 wmctrl -k off
 check "$WM: after Show Desktop the clock is in view at its place" wait_in_view
@@ -131,7 +160,7 @@ wmctrl -k off
 check "$WM: after Show Desktop (OnTop=0) in view at its place" wait_in_view
 
 # --- 1. From another workspace: a second start brings it forward, the list opens there.
-switch_to 2
+check "$WM: workspace 3 is shown" switch_to 2
 second_start
 check "$WM: from workspace 3 a second start ends with status 0" test "$SECOND_STATUS" -eq 0
 check "$WM: ... and gives the clock the focus, in view" quietly poll 30 clock_active
@@ -190,8 +219,7 @@ else
 fi
 look back
 
-# --- 5. The window manager replaced, then restarted after the clock; the workspaces renumbered.
-OLD_WM=$WM_PID
+# --- 5. The window manager replaced; the workspaces renumbered.
 start_wm --replace
 check "$WM: replaced, the clock is in view at its place" wait_in_view
 check "$WM: ... on every workspace" on_every_workspace
@@ -199,16 +227,11 @@ check "$WM: ... out of the taskbar" out_of_taskbar "$WID"
 xdotool windowactivate "$OTHER" 2>/dev/null || true
 check "$WM: ... and OnTop=0 still under the active window" quietly poll 30 other_above_clock
 look replaced
-kill "$WM_PID" 2>/dev/null || true
-wait_exit "$WM_PID" 50 || true
-wait_exit "$OLD_WM" 50 || true
-start_wm
-check "$WM: started after the clock, it shows the clock in view at its place" wait_in_view
-check "$WM: ... on every workspace" on_every_workspace
 wmctrl -n 2
+check "$WM: two workspaces" quietly poll 50 desktops_are 2
 wmctrl -n 6
-poll 50 bash -c 'xprop -root _NET_NUMBER_OF_DESKTOPS | grep -q "= 6"' >/dev/null || true
-switch_to 5
+check "$WM: then six" quietly poll 50 desktops_are 6
+check "$WM: the sixth is shown" switch_to 5
 check "$WM: with 2, then 6 workspaces, the clock is in view on the sixth" wait_in_view
 look six-workspaces
 check "$WM: the clock still runs" kill -0 "$CLOCK_PID"
