@@ -1,14 +1,18 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "clock/MinuteTick.h"
 
-MinuteTick::Step MinuteTick::check(const QTime& now)
+MinuteTick::Step MinuteTick::check(const QDateTime& now)
 {
     const QString t = now.toString(QStringLiteral("hh:mm"));
-    if (t == m_sOldTime)
+    const QDate date = now.date();
+    if (t == m_sOldTime && date == m_oldDate)
         return {};
-    // The fixed-width text goes backwards exactly at midnight and when the clock is set back.
-    const Step step{true, m_sOldTime.isEmpty() || t < m_sOldTime};
+    // The fixed-width text goes backwards at midnight and when the clock is set back; the date moves
+    // at midnight and when the computer or the clock skipped to another day.
+    const bool setBack = date < m_oldDate || (date == m_oldDate && t < m_sOldTime);
+    const Step step{true, m_sOldTime.isEmpty() || setBack || date != m_oldDate};
     m_sOldTime = t;
+    m_oldDate = date;
     return step;
 }
 

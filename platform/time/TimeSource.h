@@ -22,7 +22,8 @@ public:
 // The system's clock and time zone. The clock asks every second, and each lookup of the local time
 // makes the C library check the zone file again; so the zone's offset is looked up once a minute and
 // applied to the system clock in between. Offsets change only at whole minutes (daylight saving, a new
-// zone chosen by the user takes effect at the next minute), so date and time of day are always right.
+// zone chosen by the user takes effect at the next minute, or at once where zoneChanged() is called), so
+// date and time of day are always right.
 // The result carries that offset as a fixed one: adding hours across a change of offset is not.
 class SystemTimeSource : public TimeSource
 {
@@ -33,8 +34,13 @@ public:
     QDateTime now() const override;
     std::unique_ptr<TimeSource> forAnotherThread() const override;
 
+    // The local zone was changed (another zone chosen, or its rules updated): every reader, on every
+    // thread, looks its offset up again at its next reading instead of at the next minute.
+    static void zoneChanged();
+
 private:
     UtcMsecs m_utcMsecs;
     mutable qint64 m_minute = std::numeric_limits<qint64>::min();
     mutable int m_offsetSecs = 0;
+    mutable quint64 m_zoneGeneration = 0;
 };

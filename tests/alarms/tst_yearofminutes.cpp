@@ -193,7 +193,7 @@ void TestYearOfMinutes::everyAnnouncementOfAYear()
     for (qint64 k = 0; k < minutes; ++k) {
         const qint64 second = k == 0 ? start.time().second() : (k * 37) % 60;
         const QDateTime now = QDateTime::fromSecsSinceEpoch(firstMinute + 60 * k + second);
-        const MinuteTick::Step step = tick.check(now.time());
+        const MinuteTick::Step step = tick.check(now);
         if (!step.newMinute)
             continue;
         if (step.refreshDate)
@@ -286,13 +286,19 @@ void TestYearOfMinutes::wallClockJumps_data()
         << at(14, 23, 50, 0, 5) << at(15, 0, 5, 0, 0) << -600 << at(15, 0, 20, 0)
         << QStringList{"23:58Y010 23:58", "00:00Y010 00:00", "00:03Y010 00:03", "00:12Y010 00:12"}
         << QStringList{"14 23:58 23:58", "15 00:00 00:00", "15 00:03 00:03", "15 00:12 00:12"}
-        // "23:55" after "00:04" is a later minute text, so the set back itself does not refresh the date;
-        // the first tick and both midnights do.
-        << 3;
+        // The first tick, both midnights, and the set back, which takes the date back a day.
+        << 4;
     QTest::newRow("suspended for three minutes: the minute of waking counts, the slept ones do not")
         << at(14, 7, 25, 3, 900) << at(14, 7, 29, 30, 400) << 180 << at(14, 7, 40, 0)
         << QStringList{"07:30Y010 07:30", "07:31Y010 07:31", "07:32Y010 07:32", "07:33Y010 07:33"}
         << QStringList{"14 07:32 07:32", "14 07:33 07:33"} << 1;
+    QTest::newRow("asleep in an event's minute, awake a day later in the same minute: announced again")
+        << at(14, 8, 59, 50, 0) << at(14, 9, 0, 10, 0) << 86400 + 30 << at(15, 9, 3, 0)
+        << QStringList{"09:00Y010 09:00", "09:01Y010 09:01"}
+        << QStringList{"14 09:00 09:00", "15 09:00 09:00", "15 09:01 09:01"} << 2;
+    QTest::newRow("a day forward within the minute: the same minute text on the new day counts")
+        << at(14, 9, 0, 2, 0) << at(14, 9, 0, 20, 0) << 86400 << at(15, 9, 1, 30)
+        << QStringList{"09:00Y010 09:00"} << QStringList{"15 09:00 09:00"} << 2;
 }
 
 void TestYearOfMinutes::wallClockJumps()
@@ -326,7 +332,7 @@ void TestYearOfMinutes::wallClockJumps()
     bool onTime = false; // the first tick and the first after the jump come whenever they come
     QDateTime now = start;
     while (now < end) {
-        const MinuteTick::Step step = tick.check(now.time());
+        const MinuteTick::Step step = tick.check(now);
         if (step.newMinute) {
             refreshes += step.refreshDate ? 1 : 0;
             clock.set(now);

@@ -26,6 +26,7 @@ private slots:
     void followsTheSystemClockAndZone();
     void followsDaylightSavingAtTheMinute();
     void newZoneShowsFromTheNextMinute();
+    void newZoneShowsAtOnceWhenToldOfIt();
 };
 
 void TestTimeSource::followsTheSystemClockAndZone()
@@ -65,6 +66,25 @@ void TestTimeSource::newZoneShowsFromTheNextMinute()
     utc += 20'000;
     QCOMPARE(time.now().time(), QTime(6, 30, 0));
     QCOMPARE(time.now().offsetFromUtc(), 5 * 3600 + 1800);
+}
+
+void TestTimeSource::newZoneShowsAtOnceWhenToldOfIt()
+{
+    setZone("UTC");
+    qint64 utc = kBeforeSummerTime;
+    const SystemTimeSource time([&utc] { return utc; });
+    const std::unique_ptr<TimeSource> otherThreads = time.forAnotherThread();
+    QCOMPARE(time.now().time(), QTime(0, 59, 30));
+    QCOMPARE(otherThreads->now().offsetFromUtc(), 0);
+    setZone("Asia/Kolkata");
+    SystemTimeSource::zoneChanged();
+    // Every reader, within the same minute.
+    QCOMPARE(time.now().time(), QTime(6, 29, 30));
+    QCOMPARE(otherThreads->now().offsetFromUtc(), 5 * 3600 + 1800);
+    // And only once: the next reading of the minute keeps the offset it found.
+    setZone("UTC");
+    utc += 1000;
+    QCOMPARE(time.now().time(), QTime(6, 29, 31));
 }
 
 QTEST_GUILESS_MAIN(TestTimeSource)
