@@ -20,6 +20,11 @@ namespace {
 // A window manager that replaces another sets its check window first and takes the windows over in
 // the next moments; the hints are asserted again once that is done.
 constexpr int kSettleMs = 700;
+// A window mapped again before the window manager has withdrawn it may be lost between the two; how
+// often and how many times its withdrawal is looked for.
+constexpr int kWithdrawPollMs = 50;
+constexpr int kWithdrawTries = 40;
+constexpr uint32_t kWithdrawnState = 0;
 
 xcb_connection_t* x11Connection()
 {
@@ -107,12 +112,38 @@ void DesktopClockKeeper::reassert()
         // The kind of window is read by a window manager when the window is mapped: mapped anew, with
         // the place it has.
         m_dockApplied = dock;
-        const QPoint place = m_clock->pos();
         m_clock->hide();
-        m_clock->move(place);
-        m_clock->show();
+        m_withdrawWait = kWithdrawTries;
+        QTimer::singleShot(kWithdrawPollMs, this, &DesktopClockKeeper::mapWhenWithdrawn);
         return;
     }
     WindowOrdering::keepOutOfTaskbar(m_clock);
     WindowOrdering::setTopMost(m_clock, WindowOrdering::isTopMost(m_clock));
+}
+
+void DesktopClockKeeper::mapWhenWithdrawn()
+{
+    if (!m_clock || m_clock->isVisible())
+        return;
+    if (--m_withdrawWait > 0 && !isWithdrawn()) {
+        QTimer::singleShot(kWithdrawPollMs, this, &DesktopClockKeeper::mapWhenWithdrawn);
+        return;
+    }
+    m_clock->show();
+}
+
+// ICCCM: the window manager says a window is withdrawn by removing its WM_STATE or setting it so.
+bool DesktopClockKeeper::isWithdrawn() const
+{
+    xcb_connection_t* c = x11Connection();
+    if (!c || !m_clock->windowHandle())
+        return true;
+    const uint32_t wmState = internAtom(c, "WM_STATE");
+    const auto id = static_cast<xcb_window_t>(m_clock->winId());
+    xcb_get_property_reply_t* reply =
+        xcb_get_property_reply(c, xcb_get_property(c, 0, id, wmState, wmState, 0, 1), nullptr);
+    const bool withdrawn = !reply || xcb_get_property_value_length(reply) < 4 ||
+                           *static_cast<const uint32_t*>(xcb_get_property_value(reply)) == kWithdrawnState;
+    std::free(reply);
+    return withdrawn;
 }

@@ -32,5 +32,10 @@ private:
     uint32_t m_wmCheckAtom = 0;
     uint32_t m_desktopsAtom = 0;
 
+    // Asked to map the clock again only once the window manager has let go of it.
+    int m_withdrawWait = 0;
+
     void reassert();
+    void mapWhenWithdrawn();
+    bool isWithdrawn() const;
 };

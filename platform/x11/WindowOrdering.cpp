@@ -27,20 +27,25 @@
 //                     put a dock in the upper layer, and a dock that also asks for
 //                     _NET_WM_STATE_BELOW among the normal windows, under an active maximised one.
 //                     So OnTop=1 is a plain dock there and OnTop=0 a dock with BELOW. xfwm4 keeps a
-//                     sticky window that skips the taskbar through Show Desktop, and kwin keeps the
-//                     clock as it is: there the clock stays a NORMAL window, with ABOVE for OnTop=1.
+//                     sticky window that skips the taskbar through Show Desktop, and kwin without
+//                     Plasma's desktop window hides nothing: there the clock stays a NORMAL window,
+//                     with ABOVE for OnTop=1. kwin would keep a dock above Plasma's desktop too, but
+//                     gives a dock no focus at all (neither a click nor _NET_ACTIVE_WINDOW reach it),
+//                     and the clock's keys need the focus.
 //   moving            openbox and mutter give a dock no move function and refuse _NET_WM_MOVERESIZE
 //                     for it (the window's _NET_WM_ALLOWED_ACTIONS lacks MOVE), but honour the
 //                     dock's own configure requests: there the clock moves itself by its face.
-//   focus             mutter never focuses a dock on a click; the clock asks for the focus itself.
+//   focus             mutter does not focus a dock on a click; the clock asks for the focus itself
+//                     (_NET_ACTIVE_WINDOW), which openbox, icewm and mutter grant a dock.
 //   switchers         docks are in no taskbar, pager or Alt+Tab list. A normal window is kept out
 //                     of taskbars and pagers by SKIP_TASKBAR and SKIP_PAGER; kwin lists it in Alt+Tab
 //                     unless it also has _KDE_NET_WM_STATE_SKIP_SWITCHER.
 //   minimise          a dock cannot be minimised on openbox, icewm or mutter; a normal window can, and
 //                     _NET_ACTIVE_WINDOW from the program brings it back on every one of them.
-//   replaced          a window manager that starts after the clock reads these hints from the window
-//                     as it finds it; the clock's kind (DOCK or NORMAL) follows the new one after a
-//                     new map.
+//   replaced          a window manager that starts after the clock or replaces another reads these
+//                     hints from the window as it finds it; the clock's kind (DOCK or NORMAL) follows
+//                     the new one after a new map. xfwm4 4.18 --replace fails with an X error where a
+//                     window has an icon pixmap (xlogo's), the clock or not.
 namespace WindowOrdering {
 
 namespace {

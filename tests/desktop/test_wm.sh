@@ -69,6 +69,7 @@ on_every_workspace() {
     xprop -id "$WID" _NET_WM_DESKTOP | grep -q '= 4294967295$' || net_wm_state "$WID" | grep -q _NET_WM_STATE_STICKY
 }
 is_dock() { xprop -id "$WID" _NET_WM_WINDOW_TYPE | grep -q _NET_WM_WINDOW_TYPE_DOCK; }
+is_normal() { xprop -id "$WID" _NET_WM_WINDOW_TYPE | grep -q _NET_WM_WINDOW_TYPE_NORMAL; }
 # Out of taskbars and pagers: a dock, or a window with both skip states.
 out_of_taskbar() {
     local id=$1
@@ -99,7 +100,12 @@ wmctrl -n 4
 check "$WM: four workspaces" quietly poll 50 desktops_are 4
 second_start() { SECOND_STATUS=0; timeout 20 "$QUORVINET" "$@" >"$RIG_DIR/second.log" 2>&1 || SECOND_STATUS=$?; }
 
-# --- 1. On every workspace from its first map.
+# --- 1. On every workspace from its first map: a dock where the window manager hides all else for
+# Show Desktop, a normal window elsewhere (the clock maps itself again as one once it is started).
+case $WM in
+openbox | icewm | mutter) check "$WM: the clock is a dock" quietly poll 100 is_dock ;;
+*) check "$WM: the clock is a normal window" is_normal ;;
+esac
 check "$WM: the first map puts the clock on every workspace" on_every_workspace
 check "$WM: shown at its place, WM_STATE Normal" wait_in_view
 check "$WM: out of the taskbar and the pager" out_of_taskbar "$WID"
