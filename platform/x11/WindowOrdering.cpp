@@ -35,6 +35,8 @@
 //   moving            openbox and mutter give a dock no move function and refuse _NET_WM_MOVERESIZE
 //                     for it (the window's _NET_WM_ALLOWED_ACTIONS lacks MOVE), but honour the
 //                     dock's own configure requests: there the clock moves itself by its face.
+//   closing           openbox gives a dock no close function either (it refuses _NET_CLOSE_WINDOW);
+//                     the clock's "Exit", signals and the session end it.
 //   focus             mutter does not focus a dock on a click; the clock asks for the focus itself
 //                     (_NET_ACTIVE_WINDOW), which openbox, icewm and mutter grant a dock.
 //   switchers         docks are in no taskbar, pager or Alt+Tab list. A normal window is kept out
