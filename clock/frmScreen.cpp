@@ -10,7 +10,7 @@
 #include "clock/OutlinedFace.h"
 #include "clock/SleepAndWake.h"
 #include "clock/SlidingPanel.h"
-#include "platform/process/SingleInstance.h"
+#include "platform/instance/SingleInstance.h"
 #include "platform/screen/DevicePixels.h"
 #include "platform/settings/SettingsStore.h"
 #include "platform/sound/AlertSound.h"

@@ -5,7 +5,7 @@
 #include "clock/DigitRow.h"
 #include "clock/PictureBox.h"
 #include "clock/frmScreen.h"
-#include "platform/process/SingleInstance.h"
+#include "platform/instance/SingleInstance.h"
 #include "platform/sound/AlertSound.h"
 #include "platform/time/TimeSource.h"
 #include "platform/x11/DigitTicker.h"

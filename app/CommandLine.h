@@ -1,17 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "platform/activation/StartRequest.h"
+
 #include <QString>
 #include <QStringList>
-
-// What a start of the program is asked to do.
-enum class StartRequest
-{
-    // Show the clock: a new one, or the running one brought forward.
-    ShowClock,
-    // The same, then open its events list.
-    OpenScheduler,
-};
 
 // The program's command line. Read before the application object exists, since --help and --version
 // must answer where there is no display. The toolkit's own options (-display, -platform, ...) pass
