@@ -8,7 +8,7 @@
 
 // The program's command line. Read before the application object exists, since --help and --version
 // must answer where there is no display. The toolkit's own options (-display, -platform, ...) pass
-// through to it untouched.
+// through to it untouched; written as "--display=:1", which Qt would silently ignore, they are refused.
 struct CommandLine
 {
     StartRequest request = StartRequest::ShowClock;

@@ -6,6 +6,7 @@
 #include "clock/PictureBox.h"
 #include "platform/screen/DevicePixels.h"
 #include "platform/time/TimeSource.h"
+#include "platform/widgets/AccessibleRole.h"
 #include "platform/widgets/PlaceChild.h"
 #include "platform/x11/DigitTicker.h"
 #include "platform/x11/PictureCopier.h"
@@ -31,14 +32,18 @@ PictureBox* pictureBox(QWidget* window, const char* name, double left, double to
                        double height)
 {
     // System colour 7, the menu text colour: black on every standard scheme.
-    return place(new PictureBox(Qt::black, window), name, Twips::toPixels(left, top, width, height));
+    auto* box = place(new PictureBox(Qt::black, window), name, Twips::toPixels(left, top, width, height));
+    // The window's name tells the time to a reader; the pictures of the digits are for the eye.
+    AccessibleRole::setDecoration(box);
+    return box;
 }
 
 } // namespace
 
-DigitRow::DigitRow(QWidget* window, const TimeSource& time)
+DigitRow::DigitRow(QWidget* window, const TimeSource& time, TickerResources& resources)
     : m_window(window)
     , m_time(time)
+    , m_tickerResources(resources)
     , m_ratio(window->devicePixelRatioF())
 {
     loadPictures(DevicePixels::artworkScale(m_ratio));
@@ -122,9 +127,10 @@ void DigitRow::startServerDrawing()
     std::array<QRect, 6> places;
     for (size_t i = 0; i < places.size(); ++i)
         places[i] = m_digitBoxes[i]->placeInDevicePixels();
-    m_ticker = DigitTicker::start(m_window, Image3, places, m_time.forAnotherThread(), [this] {
-        QMetaObject::invokeMethod(this, &DigitRow::newMinute, Qt::QueuedConnection);
-    });
+    m_ticker = DigitTicker::start(
+        m_window, Image3, places, m_time.forAnotherThread(),
+        [this] { QMetaObject::invokeMethod(this, &DigitRow::newMinute, Qt::QueuedConnection); },
+        m_tickerResources);
 }
 
 void DigitRow::stopServerDrawing()
