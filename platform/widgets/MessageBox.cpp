@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "platform/widgets/MessageBox.h"
 
+#include "platform/widgets/EarlyKeyGuard.h"
 #include "platform/widgets/FocusReturn.h"
 
 #include <QApplication>
@@ -160,8 +161,12 @@ QMessageBox::StandardButton MessageBox::show(QWidget* owner, const Request& aske
     // exec() would make a box without modality of its own application-modal, freezing every other
     // window of the program until it is closed. The box blocks only its owner.
     box.setWindowModality(Qt::WindowModal);
-    if (request.aboveAll)
+    if (request.aboveAll) {
         box.setWindowFlag(Qt::WindowStaysOnTopHint, true);
+        // Such a box comes unasked and takes the focus from whatever the user was typing into: the
+        // next keys were meant for that, not for its button.
+        new EarlyKeyGuard(&box);
+    }
     if (request.defaultButton != QMessageBox::NoButton)
         box.setDefaultButton(request.defaultButton);
     return static_cast<QMessageBox::StandardButton>(box.exec());
