@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "platform/settings/ReadPair.h"
+
 #include <QChar>
 #include <QDate>
 #include <QList>
@@ -27,7 +29,7 @@ struct AlarmRecord
 
     // The key and value the event was read as from the settings store, none for one made since, so
     // that a save can tell an edited event from a new one and keep a person's comment with it.
-    std::optional<QPair<QString, QString>> storedAs;
+    std::optional<ReadPair> storedAs;
 
     // RepeatMode read as a number; -1 when it is not an ASCII digit.
     int repeatModeNumber() const

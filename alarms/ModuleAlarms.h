@@ -11,6 +11,24 @@
 
 class TimeSource;
 
+// A stored line of the section that the table does not hold: it stays in the store as written.
+struct UnscheduledLine
+{
+    QString key;
+    QString value;
+    // Why it is no event, in words for the user.
+    QString problem;
+};
+
+// What of the section the last load (and the saves since) could not schedule.
+struct NotScheduled
+{
+    // Lines that cannot be read as an event, in the store's order.
+    QList<UnscheduledLine> unreadable;
+    // Valid events that did not fit into the table (MaxAlarms).
+    qsizetype beyondLimit = 0;
+};
+
 // Owner of the program's one alarm table: loads it from section "Alarms" of the settings store,
 // keeps it in time order and writes it back. The windows change records through table() and record(),
 // add them with append() and remove them with removeAlarm().
@@ -21,19 +39,28 @@ public:
 
     // Replaces the table by the valid values of section "Alarms", each with its LastDone by the rule
     // at the current time, and sorts it. Invalid values are skipped; at most MaxAlarms are kept.
-    // What is skipped is remembered for SaveAlarms.
+    // What is skipped is remembered for SaveAlarms, and why in notScheduled().
     void LoadAlarms();
     // Sorts the table; see sortAlarmTable for the order and the meaning of the tag.
     void SortAlarms(qint16& tag);
     // Writes the whole table as section "Alarms" (keys "0", "1", ... in table order) in one atomic
     // replacement; false when the store could not write it, in which case the old section remains.
     // The values the last load skipped follow the table's, unchanged: a line typed by hand with a
-    // slip in it is an event the user still means to have, and stays in the file to be mended.
+    // slip in it is an event the user still means to have, and stays in the file to be mended. Lines
+    // put into the section since the load (by hand, or by another program) are kept after those, and
+    // join the table; takeKeptNote() then says so.
     bool SaveAlarms();
+    // What the user is to be told, once, of the lines the last saves kept that the table had not read;
+    // the empty text when there were none. Cleared by the call.
+    QString takeKeptNote();
     // When SaveAlarms has failed and the program is about to end: leaves the section it would have
     // written in a file of its own (see SettingsStore::keepUnsaved). Returns that file's name, or the
     // empty text with `problem` set.
     QString keepUnsavedAlarms(QString& problem);
+    // The list's changes could not be saved and the program ends, perhaps with the session, so no box
+    // can wait for an answer: the events go to a file of their own (keepUnsavedAlarms), and standard
+    // error says why and where, or, with nowhere to keep them, lists them to be copied.
+    void rescueUnsavedAlarms();
     // The section as SaveAlarms writes it.
     SettingsPairs storedPairs() const;
 
@@ -45,11 +72,13 @@ public:
     AlarmTable& table() { return m_table; }
     const AlarmTable& table() const { return m_table; }
     qint16 count() const { return static_cast<qint16>(m_table.size()); }
-    // Valid events of the last load that did not fit into the table: kept in the store, never shown
-    // or announced.
-    qsizetype beyondLimit() const { return m_beyondLimit; }
-    // What to tell the user about them; the empty text when every event fitted.
+    // The lines of the section that are kept in the store but never shown or announced.
+    const NotScheduled& notScheduled() const { return m_notScheduled; }
+    // What to tell the user about the events that did not fit; the empty text when every event fitted.
     QString beyondLimitWarning() const;
+    // What to tell the user about the given unreadable lines: which line and why, and that it stays in
+    // the file as written; the empty text for none.
+    QString unreadableWarning(const QList<UnscheduledLine>& lines) const;
     // The index of the last record, -1 when the table is empty.
     qint16 upperBound() const { return static_cast<qint16>(m_table.size() - 1); }
     AlarmRecord& record(qint16 index) { return m_table[index]; }
@@ -71,7 +100,12 @@ private:
     AlarmTable m_table;
     // Pairs of the last load that are no event the table can hold, in the store's order.
     SettingsPairs m_skipped;
-    qsizetype m_beyondLimit = 0;
+    NotScheduled m_notScheduled;
     // Pairs of removed events, since the last load or save: their comments in the file go too.
-    SettingsPairs m_deleted;
+    QList<ReadPair> m_deleted;
+    QString m_keptNote;
+
+    // Puts a stored pair into the table, or among the skipped ones when it is no event or finds no room.
+    void admit(const QString& key, const QString& value, const QDateTime& now);
+    SectionHistory history() const;
 };

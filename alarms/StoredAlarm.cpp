@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "alarms/StoredAlarm.h"
 
+#include "alarms/Blanks.h"
 #include "alarms/LastDone.h"
-#include "platform/text/Blanks.h"
 
 namespace {
 
@@ -78,35 +78,54 @@ std::optional<quint8> readStoredDay(QStringView item)
     return static_cast<quint8>(day);
 }
 
-bool isValidAlarm(const AlarmRecord& record)
+QString alarmProblem(const AlarmRecord& record)
 {
     const int mode = record.repeatModeNumber();
     if (mode < 0 || mode > 2)
-        return false;
-    if (record.Action > 3 || record.MsgStyle > 5)
-        return false;
-    if ((record.Action <= 1) == record.Text.isEmpty())
-        return false;
-    if ((mode == 0) != record.Days.isEmpty())
-        return false;
-    return record.AlarmTime.isValid();
+        return QStringLiteral("the repeat (the digit after Y or N) is not 0, 1 or 2");
+    if (record.Action > 3)
+        return QStringLiteral("the action (the second digit after Y or N) is not 0 to 3");
+    if (record.MsgStyle > 5)
+        return QStringLiteral("the message style (the third digit after Y or N) is not 0 to 5");
+    if (record.Action <= 1 && record.Text.isEmpty())
+        return QStringLiteral("it has no message");
+    if (record.Action > 1 && !record.Text.isEmpty())
+        return QStringLiteral("an event of action %1 has no message, but one is given").arg(record.Action);
+    if (mode == 0 && !record.Days.isEmpty())
+        return QStringLiteral("it repeats every day (0 after Y or N), yet days follow the style digit");
+    if (mode != 0 && record.Days.isEmpty())
+        return QStringLiteral("it repeats on chosen days, but no day from 1 to %1 follows the style digit")
+            .arg(mode == 1 ? 7 : 31);
+    if (!record.AlarmTime.isValid())
+        return QStringLiteral("the time is not hh:mm from 00:00 to 23:59");
+    return {};
 }
 
-std::optional<AlarmRecord> parseStoredAlarm(const QString& value, const QDateTime& now)
+bool isValidAlarm(const AlarmRecord& record)
 {
-    if (value.size() < 9)
+    return alarmProblem(record).isEmpty();
+}
+
+std::optional<AlarmRecord> parseStoredAlarm(QStringView value, const QDateTime& now, QString* problem)
+{
+    const auto fail = [problem](const QString& why) -> std::optional<AlarmRecord> {
+        if (problem)
+            *problem = why;
         return std::nullopt;
+    };
+    if (value.size() < 9)
+        return fail(QStringLiteral("too short: an event is hh:mm, Y or N, and three digits at least"));
     const QStringView v(value);
 
     AlarmRecord record;
     const std::optional<QTime> time = readStoredTime(v.first(5));
     if (!time)
-        return std::nullopt;
+        return fail(QStringLiteral("it does not start with a time hh:mm from 00:00 to 23:59"));
     record.AlarmTime = *time;
     record.LastDone = lastDoneFor(*time, now);
     record.Active = v[5] == u'Y';
     if (!isAsciiDigit(v[6]) || !isAsciiDigit(v[7]) || !isAsciiDigit(v[8]))
-        return std::nullopt;
+        return fail(QStringLiteral("three digits (repeat, action, style) do not follow the time and Y or N"));
     record.RepeatMode = v[6];
     record.Action = static_cast<quint8>(digit(v[7]));
     record.MsgStyle = static_cast<quint8>(digit(v[8]));
@@ -136,8 +155,8 @@ std::optional<AlarmRecord> parseStoredAlarm(const QString& value, const QDateTim
             record.Days.append(*day);
     }
 
-    if (!isValidAlarm(record))
-        return std::nullopt;
+    if (const QString why = alarmProblem(record); !why.isEmpty())
+        return fail(why);
     return record;
 }
 

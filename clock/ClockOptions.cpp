@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "clock/ClockOptions.h"
 
-#include "platform/screen/Twips.h"
+#include "alarms/Twips.h"
 #include "platform/settings/SettingsStore.h"
 
 #include <algorithm>

@@ -38,6 +38,9 @@ int runClockProgram(int& argc, char* argv[])
     std::optional<DisplayLossGuard> connecting(std::in_place, argc, argv);
     QApplication app(argc, argv);
     connecting.reset();
+    // Before anything is written: a request to end that comes while the clock starts waits for the
+    // event loop, and a save under way is never cut short, leaving a temporary file behind.
+    TerminationSignals endRequests;
     // The program's name where the desktop shows one: the title a StatusNotifierItem host gives the tray
     // icon (and reads out as its name), and the class of its windows.
     QApplication::setApplicationName(QStringLiteral("Quorvinet"));
@@ -47,6 +50,7 @@ int runClockProgram(int& argc, char* argv[])
     SystemTimeSource time;
     SingleInstance instance = SingleInstance::forSettingsFile(store.fileName());
     frmScreen screen(store, time);
+    QObject::connect(&endRequests, &TerminationSignals::received, &screen, &frmScreen::endSession);
     // Shown from the event loop, so that the clock is up and ticking behind the box.
     store.setReporter([&screen](const QString& text) {
         QTimer::singleShot(0, &screen, [&screen, text] { MessageBox::warning(&screen, text); });
@@ -65,12 +69,10 @@ int runClockProgram(int& argc, char* argv[])
                      &frmScreen::bringForwardWithScheduler);
     laterStarts.listen();
     screen.show();
-    // A trial write of the settings file, which waits on the disk: nothing the window needs to appear.
-    // What it finds is told from the event loop, with the clock up.
+    // A check that the settings file can be written, which waits on the disk: nothing the window needs
+    // to appear. What it finds is told from the event loop, with the clock up.
     store.prepare();
     if (command.request == StartRequest::OpenScheduler)
         QTimer::singleShot(0, &screen, &frmScreen::mnushed_Click);
-    TerminationSignals endRequests;
-    QObject::connect(&endRequests, &TerminationSignals::received, &screen, &frmScreen::endSession);
     return app.exec();
 }

@@ -1,10 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "clock/DigitRow.h"
 
+#include "alarms/Twips.h"
 #include "clock/Artwork.h"
 #include "clock/PictureBox.h"
 #include "platform/screen/DevicePixels.h"
-#include "platform/screen/Twips.h"
 #include "platform/time/TimeSource.h"
 #include "platform/widgets/PlaceChild.h"
 #include "platform/x11/DigitTicker.h"

@@ -1,16 +1,17 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "clock/frmScreen.h"
 
+#include "alarms/Twips.h"
 #include "clock/Artwork.h"
 #include "clock/ClockOptions.h"
 #include "clock/DigitRow.h"
+#include "clock/FaceLabel.h"
 #include "clock/Module1.h"
 #include "clock/OutlinedFace.h"
 #include "clock/SleepAndWake.h"
 #include "clock/SlidingPanel.h"
 #include "platform/process/SingleInstance.h"
 #include "platform/screen/DevicePixels.h"
-#include "platform/screen/Twips.h"
 #include "platform/settings/SettingsStore.h"
 #include "platform/sound/AlertSound.h"
 #include "platform/time/TimeSource.h"
@@ -19,6 +20,7 @@
 #include "platform/widgets/MessageBox.h"
 #include "platform/widgets/PlaceChild.h"
 #include "platform/x11/Compositing.h"
+#include "platform/x11/DragSettle.h"
 #include "platform/x11/SystemMove.h"
 #include "platform/x11/WindowOrdering.h"
 #include "scheduler/frmAlarms.h"
@@ -56,14 +58,8 @@ const QColor kNavy(0, 0, 128);
 constexpr double kDesignWidth = 10770;
 constexpr double kDesignHeight = 11490;
 
-// The panel's top at rest, the stops of its slide and the size of one step, in twips.
-constexpr double kPanelUp = -1080;
-constexpr double kPanelDownStop = 1800;
-constexpr double kPanelStep = 190;
+// How often the panel takes a step of its slide.
 constexpr int kSlideStepMs = 16;
-// How long the window rests after the window manager's last move before the drag counts as over, and
-// how often the pointer's button is looked at meanwhile.
-constexpr int kDragSettleMs = 100;
 
 // The tip of the hot spot's arrow in its picture, in the layout's pixels.
 constexpr int kCursorTipX = 1;
@@ -199,9 +195,9 @@ void frmScreen::buildFace()
     Shape1->setPalette(black);
     Shape1->setAutoFillBackground(true);
 
-    Label1 = place(new QLabel(this), "Label1", 2520, 2280, 375, 255);
+    Label1 = place(new FaceLabel(this), "Label1", 2520, 2280, 375, 255);
     Label1->setCursor(m_hotSpotCursor);
-    Label1->installEventFilter(this);
+    connect(Label1, &FaceLabel::clicked, this, &frmScreen::Label1_Click);
     // Reached with Tab too while the panel is up, and pressed with Space or Enter.
     Label1->setFocusPolicy(Qt::TabFocus);
     AccessibleRole::set(Label1, QAccessible::Button);
@@ -209,7 +205,7 @@ void frmScreen::buildFace()
 
     m_digitRow = std::make_unique<DigitRow>(this, m_time);
 
-    Picture2 = place(new SlidingPanel(kNavy, this), "Picture2", 1360, kPanelUp, 1815, 1145);
+    Picture2 = place(new SlidingPanel(kNavy, this), "Picture2", 1360, SlidingPanel::kRestTop, 1815, 1145);
     Picture2->setFrameStyle(QFrame::Panel | QFrame::Sunken);
     Picture2->setLineWidth(2);
     QPalette navy = Picture2->palette();
@@ -228,16 +224,20 @@ void frmScreen::buildFace()
     Check1->setMouseTracking(true);
     Check1->installEventFilter(this);
 
-    Label2 = place(new QLabel(QStringLiteral("Rec in Reg"), Picture2), "Label2", 120, 480, 900, 195);
-    Label3 = place(new QLabel(QStringLiteral("Hide it!"), Picture2), "Label3", 120, 790, 825, 195);
-    for (QLabel* label : {Label2, Label3}) {
+    constexpr bool hoverable = true;
+    Label2 =
+        place(new FaceLabel(QStringLiteral("Rec in Reg"), Picture2, hoverable), "Label2", 120, 480, 900, 195);
+    Label3 =
+        place(new FaceLabel(QStringLiteral("Hide it!"), Picture2, hoverable), "Label3", 120, 790, 825, 195);
+    for (FaceLabel* label : {Label2, Label3}) {
         label->setFont(panelFont());
         setPanelLabelColour(label, kGreen);
-        label->setMouseTracking(true);
-        label->installEventFilter(this);
+        connect(label, &FaceLabel::hovered, this, [this, label] { setPanelLabelColour(label, kYellow); });
         AccessibleRole::set(label, QAccessible::Button);
         label->setAccessibleName(label->text());
     }
+    connect(Label2, &FaceLabel::clicked, this, &frmScreen::Label2_Click);
+    connect(Label3, &FaceLabel::clicked, this, &frmScreen::Label3_Click);
     offerPanelToKeyboard(false);
 
     // Text carriers below the face, outside the window's visible rectangle and the screen reader's sight.
@@ -275,10 +275,8 @@ void frmScreen::buildFace()
     Timer3->setInterval(kSlideStepMs);
     connect(Timer3, &QTimer::timeout, this, &frmScreen::Timer3_Timer);
 
-    m_dragSettle = new QTimer(this);
-    m_dragSettle->setSingleShot(true);
-    m_dragSettle->setInterval(kDragSettleMs);
-    connect(m_dragSettle, &QTimer::timeout, this, &frmScreen::dragSettled);
+    m_drag = new DragSettle(this);
+    connect(m_drag, &DragSettle::cameToRest, this, &frmScreen::dragCameToRest);
 }
 
 void frmScreen::buildMenus()
@@ -369,6 +367,9 @@ bool frmScreen::Form_Load(SingleInstance& instance)
     }
 
     loadAlarmTable();
+    // Lines of the file that are no event are named once, here; the list window names them too.
+    if (const QString text = m_alarms.unreadableWarning(m_alarms.notScheduled().unreadable); !text.isEmpty())
+        std::fprintf(stderr, "quorvinet: %s\n", text.toLocal8Bit().constData());
     if (const QString text = m_alarms.beyondLimitWarning(); !text.isEmpty()) {
         std::fprintf(stderr, "quorvinet: %s\n", text.toLocal8Bit().constData());
         // From the event loop, so that the clock is up and ticking behind the box.
@@ -502,8 +503,8 @@ void frmScreen::refreshDateLabels(const QDate& today)
 void frmScreen::Timer2_Timer()
 {
     Label1->setEnabled(false);
-    movePicture2(m_picture2Top + kPanelStep);
-    if (m_picture2Top >= kPanelDownStop) {
+    fitPanelLabels();
+    if (Picture2->stepDown()) {
         Timer2->stop();
         offerPanelToKeyboard(true);
     }
@@ -512,16 +513,9 @@ void frmScreen::Timer2_Timer()
 void frmScreen::Timer3_Timer()
 {
     Label1->setEnabled(true);
-    movePicture2(m_picture2Top - kPanelStep);
-    if (m_picture2Top <= kPanelUp)
-        Timer3->stop();
-}
-
-void frmScreen::movePicture2(double top)
-{
     fitPanelLabels();
-    m_picture2Top = top;
-    Picture2->move(Picture2->x(), Twips::toPixelsY(top));
+    if (Picture2->stepUp())
+        Timer3->stop();
 }
 
 void frmScreen::setPanelLabelColour(QLabel* label, const QColor& colour)
@@ -539,28 +533,12 @@ bool frmScreen::eventFilter(QObject* watched, QEvent* event)
         return type == QEvent::MouseButtonRelease &&
                static_cast<QMouseEvent*>(event)->button() != Qt::LeftButton;
     }
-    if (type == QEvent::KeyPress && (watched == Label1 || watched == Label2 || watched == Label3)) {
-        // The labels that act on a click act on Space and Enter too, once the keyboard has reached them.
-        const int key = static_cast<QKeyEvent*>(event)->key();
-        if (key != Qt::Key_Space && key != Qt::Key_Return && key != Qt::Key_Enter)
-            return false;
-        if (watched == Label1 && Label1->isEnabled())
-            Label1_Click();
-        else if (watched == Label2)
-            Label2_Click();
-        else if (watched == Label3)
-            Label3_Click();
-        return true;
-    }
     const bool press = type == QEvent::MouseButtonPress || type == QEvent::MouseButtonDblClick;
     const bool release = type == QEvent::MouseButtonRelease;
     const bool move = type == QEvent::MouseMove;
     if (!press && !release && !move)
         return QWidget::eventFilter(watched, event);
     const auto* mouse = static_cast<QMouseEvent*>(event);
-    const bool leftClick = release && mouse->button() == Qt::LeftButton &&
-                           static_cast<QWidget*>(watched)->rect().contains(mouse->position().toPoint());
-
     if (watched == Label5) {
         // Measured against the window's own idea of its position: while a move is still on its way
         // to the window manager, the pointer position it reports would be stale.
@@ -571,19 +549,6 @@ bool frmScreen::eventFilter(QObject* watched, QEvent* event)
             Label5_MouseMove(twips.x(), twips.y());
         else
             Label5_MouseUp(mouse->button(), mouse->globalPosition().toPoint());
-        return true;
-    }
-    if (watched == Label1) {
-        if (leftClick && Label1->isEnabled())
-            Label1_Click();
-        return press || release;
-    }
-    if (watched == Label2 || watched == Label3) {
-        auto* label = static_cast<QLabel*>(watched);
-        if (move)
-            setPanelLabelColour(label, kYellow);
-        if (leftClick)
-            label == Label2 ? Label2_Click() : Label3_Click();
         return true;
     }
     if (watched == Check1) {
@@ -639,17 +604,12 @@ void frmScreen::Label5_MouseDown(Qt::MouseButton button, double x, double y)
     m_dragStartPos = placeOnScreen();
     iDragX = static_cast<qint16>(Twips::roundHalfEven(x));
     iDragY = static_cast<qint16>(Twips::roundHalfEven(y));
-    // Let the window manager move it, as it moves its own frames: some ignore a mapped window that
-    // moves itself, and would leave the clock where it is.
-    m_systemMove = SystemMove::start(this);
-    m_movedByManager = m_systemMove;
-    if (m_systemMove)
-        m_dragSettle->start();
+    m_drag->begin();
 }
 
 void frmScreen::Label5_MouseMove(double x, double y)
 {
-    if (!bDragging || m_systemMove)
+    if (!bDragging || m_drag->windowManagerMoves())
         return;
     const double left = Twips::fromPixelsX(this->x()) + x - iDragX;
     const double top = Twips::fromPixelsY(this->y()) + y - iDragY;
@@ -668,38 +628,23 @@ void frmScreen::Label5_MouseUp(Qt::MouseButton button, const QPoint& globalPos)
 void frmScreen::endDrag()
 {
     bDragging = false;
-    m_systemMove = false;
-    storeDraggedPlace();
-    // The window system reports the last move asked for a moment later; stored again then.
-    if (m_placeWatched)
-        m_dragSettle->start();
+    m_drag->end();
+    storeDraggedPlace(m_drag->restingPlace());
 }
 
-void frmScreen::dragSettled()
+void frmScreen::dragCameToRest(const QPoint& place)
 {
-    // The window manager's move ends with the button's release, which it keeps to itself: the button
-    // is looked at until it is up and the window has rested.
-    if (m_systemMove && SystemMove::leftButtonHeld()) {
-        m_dragSettle->start();
-        return;
+    if (bDragging) {
+        bDragging = false;
+        m_drag->end();
     }
-    if (bDragging)
-        endDrag();
-    else
-        storeDraggedPlace();
+    storeDraggedPlace(place);
 }
 
-void frmScreen::storeDraggedPlace()
+void frmScreen::storeDraggedPlace(const QPoint& place)
 {
     // Stored as each drag ends, so the place survives every way the program may end afterwards: a
     // kill, a crash, the X server going away.
-    const QPoint place = placeOnScreen();
-    // Qt does not always hear where a window manager put the window (weston's says nothing, and across
-    // screens of different density Qt may keep the old screen): told here, so that it maps, sizes and
-    // scales the window for where it is. Where the window moved itself, the place it asked for may
-    // still be on its way.
-    if (m_movedByManager && place != pos())
-        move(place);
     if (place == m_dragStartPos)
         return;
     storeClockPosition(m_store, place);
@@ -708,27 +653,7 @@ void frmScreen::storeDraggedPlace()
 
 QPoint frmScreen::placeOnScreen() const
 {
-    // Asked of the display server: Qt's own idea is the place last asked for until the window manager
-    // says otherwise, and some move the window without a word.
-    return SystemMove::placeOnScreen(const_cast<frmScreen*>(this)).value_or(pos());
-}
-
-void frmScreen::watchPlaceOnScreen()
-{
-    QWindow* window = windowHandle();
-    if (!window || window == m_placeWatched)
-        return;
-    m_placeWatched = window;
-    // Emitted for what the window system reports, not for a move the window asks for.
-    connect(window, &QWindow::xChanged, this, &frmScreen::placeReported);
-    connect(window, &QWindow::yChanged, this, &frmScreen::placeReported);
-}
-
-void frmScreen::placeReported()
-{
-    // Still moving: the drag is over only once the window rests.
-    if (m_dragSettle->isActive())
-        m_dragSettle->start();
+    return m_drag->placeOnScreen();
 }
 
 void frmScreen::mnuHide_Click()
@@ -813,30 +738,8 @@ void frmScreen::saveSchedulerChanges()
 {
     if (!m_frmAlarms || m_frmAlarms->saveChanges())
         return;
-    // The program is on its way out, perhaps with the session: no box can wait for an answer now.
-    // The events go to a file of their own, and standard error says where.
-    const QString where = m_store.location();
-    std::fprintf(stderr, "quorvinet: the events changed in the list could not be saved to %s (%s).\n",
-                 (where.isEmpty() ? QStringLiteral("the settings file") : where).toLocal8Bit().constData(),
-                 m_store.lastProblem().toLocal8Bit().constData());
-    QString problem;
-    const QString kept = m_alarms.keepUnsavedAlarms(problem);
-    if (!kept.isEmpty()) {
-        std::fprintf(
-            stderr,
-            "quorvinet: they are kept in %s; put its [Alarms] section into the settings file to keep "
-            "them.\n",
-            kept.toLocal8Bit().constData());
-        return;
-    }
-    // Nowhere to keep them either: the last place left is this output, from which they can be copied.
-    std::fprintf(stderr, "quorvinet: they could not be kept in %s either (%s); here they are:\n[%s]\n",
-                 m_store.unsavedFolder().toLocal8Bit().constData(), problem.toLocal8Bit().constData(),
-                 ModuleAlarms::Section.toLocal8Bit().constData());
-    for (const auto& [key, value] : m_alarms.storedPairs())
-        std::fprintf(stderr, "%s=%s\n", key.toLocal8Bit().constData(), value.toUtf8().constData());
+    m_alarms.rescueUnsavedAlarms();
 }
-
 void frmScreen::cTray_OnIcon(qint16 MouseButton)
 {
     if (MouseButton == IconEvent::RightUp && cTray)
@@ -857,7 +760,7 @@ void frmScreen::showEvent(QShowEvent* event)
     // manager drops these states whenever the window is hidden.
     WindowOrdering::keepOutOfTaskbar(this);
     QWidget::showEvent(event);
-    watchPlaceOnScreen();
+    m_drag->watch();
 }
 
 void frmScreen::closeEvent(QCloseEvent* event)

@@ -8,13 +8,14 @@
 #include <QCursor>
 #include <QImage>
 #include <QPixmap>
-#include <QPointer>
 #include <QWidget>
 
 #include <functional>
 #include <memory>
 
 class DigitRow;
+class DragSettle;
+class FaceLabel;
 class SleepAndWake;
 class QAction;
 class QCheckBox;
@@ -22,9 +23,9 @@ class QFrame;
 class QLabel;
 class QMenu;
 class QTimer;
-class QWindow;
 class SettingsStore;
 class SingleInstance;
+class SlidingPanel;
 class TimeSource;
 class TrayIcon;
 class frmAlarms;
@@ -70,15 +71,7 @@ public:
     void Timer2_Timer();
     void Timer3_Timer();
 
-    // The panel's top edge in twips, as the slide moves it.
-    double picture2Top() const { return m_picture2Top; }
     const QPixmap& digitPicture(int digit) const;
-    // The list window of events, once it has been opened.
-    frmAlarms* alarmsWindow() const { return m_frmAlarms; }
-    // Writes what the list window changed and has not stored yet: before the program ends by "Exit"
-    // or with the session. Shows no box: what cannot be written goes to a file of its own, named on
-    // standard error.
-    void saveSchedulerChanges();
 
 protected:
     bool event(QEvent* event) override;
@@ -105,12 +98,12 @@ private:
     qreal m_artworkRatio = 1;
 
     QWidget* Shape1 = nullptr;
-    QLabel* Label1 = nullptr;
+    FaceLabel* Label1 = nullptr;
     QLabel* Label5 = nullptr;
-    QFrame* Picture2 = nullptr;
+    SlidingPanel* Picture2 = nullptr;
     QCheckBox* Check1 = nullptr;
-    QLabel* Label2 = nullptr;
-    QLabel* Label3 = nullptr;
+    FaceLabel* Label2 = nullptr;
+    FaceLabel* Label3 = nullptr;
     QLabel* Label4 = nullptr;
     QLabel* Label9 = nullptr;
     QLabel* Label10 = nullptr;
@@ -120,7 +113,6 @@ private:
     QTimer* Timer1 = nullptr;
     QTimer* Timer2 = nullptr;
     QTimer* Timer3 = nullptr;
-    double m_picture2Top = -1080;
     bool m_panelLabelsFitted = false;
     // Set once the program ends, so that no step queued at start-up adds anything after that, and a
     // second request to end does not run the ending again.
@@ -131,14 +123,8 @@ private:
     qint16 iDragY = 0;
     // Where the window was when the drag began, then where the drag last stored it.
     QPoint m_dragStartPos;
-    // The window manager moves the window for the drag that is on; it keeps the release to itself.
-    bool m_systemMove = false;
-    // The window manager moved the window in the last drag, and may not have told Qt where to.
-    bool m_movedByManager = false;
-    // Runs out once the window has rested for a moment after a drag: then the drag has ended.
-    QTimer* m_dragSettle = nullptr;
-    // The native window whose moves, as the window system reports them, keep a drag from settling.
-    QPointer<QWindow> m_placeWatched;
+    // Where the window manager's move of a drag ends, which it keeps to itself.
+    DragSettle* m_drag = nullptr;
 
     QMenu* mnuProg = nullptr;
     QAction* mnushow = nullptr;
@@ -167,18 +153,19 @@ private:
     void PaintDigits();
     void TimerClock_Timer(const QDateTime& now);
     void refreshDateLabels(const QDate& today);
-    void movePicture2(double top);
     void setPanelLabelColour(QLabel* label, const QColor& colour);
     void fitPanelLabels();
     // Tab reaches the panel's controls only while it is down, in view.
     void offerPanelToKeyboard(bool down);
     void Form_QueryUnload();
     QPoint placeOnScreen() const;
-    void watchPlaceOnScreen();
-    void placeReported();
     void endDrag();
-    void dragSettled();
-    void storeDraggedPlace();
+    void dragCameToRest(const QPoint& place);
+    void storeDraggedPlace(const QPoint& place);
+    // Writes what the list window changed and has not stored yet: before the program ends by "Exit"
+    // or with the session. Shows no box: what cannot be written goes to a file of its own, named on
+    // standard error.
+    void saveSchedulerChanges();
     void exitProgram();
     void offerHideOnlyWithTray();
     void openScheduler();

@@ -2,8 +2,8 @@
 #include "scheduler/AlarmEntry.h"
 
 #include "alarms/AlarmCodes.h"
+#include "alarms/Blanks.h"
 #include "alarms/LastDone.h"
-#include "platform/text/Blanks.h"
 #include "scheduler/TimeCheck.h"
 
 #include <algorithm>

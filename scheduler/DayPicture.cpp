@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "scheduler/DayPicture.h"
 
-#include "platform/screen/Twips.h"
+#include "alarms/Twips.h"
 
 #include <QPainter>
 

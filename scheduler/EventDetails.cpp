@@ -2,7 +2,7 @@
 #include "scheduler/EventDetails.h"
 
 #include "alarms/AlarmCodes.h"
-#include "platform/screen/Twips.h"
+#include "alarms/Twips.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "scheduler/TimeCheck.h"
 
-#include "platform/text/Blanks.h"
+#include "alarms/Blanks.h"
 
 #include <QStringList>
 

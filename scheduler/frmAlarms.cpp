@@ -29,6 +29,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <utility>
 
 const QString frmAlarms::AddMode = QStringLiteral("Add");
 const QString frmAlarms::EditMode = QStringLiteral("Edit");
@@ -131,10 +132,25 @@ void frmAlarms::Show()
     if (screen)
         move(screen->availableGeometry().center() - rect().center());
     Form_Load();
-    // Over the list once it is on the screen: it says why some events of the file are not in it.
+    // Over the list once it is on the screen: it says why some events of the file are not in it. The
+    // events beyond the table's room are named at each opening; a line that cannot be read once.
+    QStringList reasons;
     if (const QString text = m_alarms.beyondLimitWarning(); !text.isEmpty()) {
-        QTimer::singleShot(0, this, [this, text] {
-            std::fprintf(stderr, "quorvinet: %s\n", text.toLocal8Bit().constData());
+        std::fprintf(stderr, "quorvinet: %s\n", text.toLocal8Bit().constData());
+        reasons << text;
+    }
+    QList<UnscheduledLine> untold;
+    for (const UnscheduledLine& line : m_alarms.notScheduled().unreadable) {
+        const QString stored = line.key + u'=' + line.value;
+        if (!m_toldUnreadable.contains(stored)) {
+            m_toldUnreadable.insert(stored);
+            untold.append(line);
+        }
+    }
+    if (const QString text = m_alarms.unreadableWarning(untold); !text.isEmpty())
+        reasons << text;
+    if (!reasons.isEmpty()) {
+        QTimer::singleShot(0, this, [this, text = reasons.join(QStringLiteral("\n\n"))] {
             MessageBox::warning(this, text);
         });
     }
@@ -399,8 +415,13 @@ void frmAlarms::done(int result)
 
 void frmAlarms::Form_Unload()
 {
-    if (m_programEnding || saveChanges())
+    if (m_programEnding)
         return;
+    if (saveChanges()) {
+        if (!m_keptNote.isEmpty())
+            MessageBox::warning(this, std::exchange(m_keptNote, QString()));
+        return;
+    }
     const QString where = m_store.location();
     const QString why = m_store.lastProblem();
     MessageBox::warning(this, QStringLiteral("The events could not be saved to %1%2. They are kept until the "
@@ -417,5 +438,9 @@ bool frmAlarms::saveChanges()
     if (!bБылиИзменения)
         return true;
     m_saveFailed = !m_alarms.SaveAlarms();
+    if (const QString note = m_alarms.takeKeptNote(); !note.isEmpty()) {
+        std::fprintf(stderr, "quorvinet: %s\n", note.toLocal8Bit().constData());
+        m_keptNote = note;
+    }
     return !m_saveFailed;
 }

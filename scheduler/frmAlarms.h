@@ -2,6 +2,7 @@
 #pragma once
 
 #include <QDialog>
+#include <QSet>
 
 #include <array>
 
@@ -39,8 +40,10 @@ public:
     // Every key without Shift, Ctrl or Alt closes the window, after the action of its six keys.
     void Form_KeyDown(int keyCode, Qt::KeyboardModifiers shift);
 
-    // Writes the table when it holds changes not yet stored; false when that write failed. Says
-    // nothing: run by the program before it ends, which tells the user itself.
+    // Writes the table when it holds changes not yet stored; false when that write failed, which it
+    // leaves to its caller to tell: run by the program before it ends, which tells the user itself.
+    // Lines it kept that others wrote meanwhile it names on standard error at once, and in a box when
+    // the list closes.
     bool saveChanges();
     // The program ends: from now on the window's closing neither writes nor asks anything.
     void endWithProgram() { m_programEnding = true; }
@@ -80,6 +83,10 @@ private:
     // opening shows it instead of reloading the store.
     bool m_saveFailed = false;
     bool m_programEnding = false;
+    // What the last save kept of others' lines, for the box the closing list shows.
+    QString m_keptNote;
+    // The unreadable lines already named in this window ("key=value"): each is told once a run.
+    QSet<QString> m_toldUnreadable;
 
     void lstAlarms_ItemCheck(QListWidgetItem* item);
     void Form_Unload();

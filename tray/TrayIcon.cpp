@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "tray/TrayIcon.h"
 
-#include "platform/screen/Twips.h"
+#include "alarms/Twips.h"
 #include "tray/IconEvent.h"
 
 #include <QCursor>

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QByteArrayView>
 #include <QString>
 
 #include <functional>
@@ -38,11 +39,18 @@ public:
     // empty text.
     QString read(QByteArray& bytes) const;
     // Makes the file's folder, takes the lock, reads the file and replaces it by what `edit` makes of
-    // its bytes. Bytes that come back unchanged are not written.
+    // its bytes. Bytes that come back unchanged are not written. When another program (which takes no
+    // lock) writes the file between the read and the replacement, `edit` runs again on what it wrote.
     Outcome update(const std::function<QByteArray(const QByteArray&)>& edit);
+    // Takes the new bytes a piece at a time.
+    using Writer = std::function<void(QByteArrayView piece)>;
+    // As update(), for an edit that gives the new bytes in pieces to `write` instead of returning them
+    // whole: they go to the disk as they come, so that a large file is never held twice.
+    Outcome updateInPieces(const std::function<void(const QByteArray& before, const Writer& write)>& edit);
     // For the start of a run: under the lock, removes the temporary files that a save cut short left
     // behind, and checks that a save of the present bytes and a little more can be made (a read-only
-    // file or folder, a full disk, ...).
+    // file or folder, a full disk, ...). It reads and writes none of the file's bytes, so it takes the
+    // same short time whatever the file's size.
     Outcome prepare();
 
     // Makes `folder` and its missing parents. Returns what went wrong, or the empty text.
@@ -54,5 +62,11 @@ public:
 private:
     QString m_fileName;
 
-    Outcome underLock(const std::function<QString(const QString& target, const QByteArray& bytes)>& step);
+    // What a step under the lock found: a problem, and whether it was that the file could not be read.
+    struct Step
+    {
+        QString problem;
+        bool unreadable = false;
+    };
+    Outcome underLock(const std::function<Step(const QString& target)>& step);
 };

@@ -31,6 +31,12 @@ SettingsPairs FileSettingsStore::sectionValues(const QString& section) const
     return readText().sectionValues(section);
 }
 
+void FileSettingsStore::visitSection(
+    const QString& section, const std::function<void(const QString& key, const QString& value)>& visit) const
+{
+    readText().visitSection(section, visit);
+}
+
 bool FileSettingsStore::setValue(const QString& section, const QString& key, const QString& value)
 {
     return modify([&](SettingsText& text) { text.setValue(section, key, value); });
@@ -41,10 +47,15 @@ bool FileSettingsStore::replaceSection(const QString& section, const SettingsPai
     return modify([&](SettingsText& text) { text.replaceSection(section, pairs); }, false);
 }
 
-bool FileSettingsStore::rewriteSection(const QString& section, const SettingsPairs& pairs,
+bool FileSettingsStore::rewriteSection(const QString& section, const SectionPairs& pairs,
                                        const SectionHistory& history)
 {
-    return modify([&](SettingsText& text) { text.replaceSection(section, pairs, history); }, false);
+    SettingsPairs kept;
+    // A save tried again after a change on disk starts afresh: what it keeps is what the last try kept.
+    const bool written =
+        modify([&](SettingsText& text) { kept = text.replaceSection(section, pairs, history); }, false);
+    m_keptUnread = written ? kept : SettingsPairs();
+    return written;
 }
 
 SettingsText FileSettingsStore::readText() const
@@ -61,11 +72,12 @@ SettingsText FileSettingsStore::readText() const
 bool FileSettingsStore::modify(const std::function<void(SettingsText&)>& change, bool tellUser)
 {
     // The file as it is now, hand edits since the last read included: only our own lines change.
-    const DurableFile::Outcome outcome = m_file.update([&](const QByteArray& before) {
-        SettingsText text(before);
-        change(text);
-        return text.bytes();
-    });
+    const DurableFile::Outcome outcome =
+        m_file.updateInPieces([&](const QByteArray& before, const DurableFile::Writer& write) {
+            SettingsText text(before);
+            change(text);
+            text.write(write);
+        });
     m_lastProblem = outcome.problem;
     if (outcome.succeeded())
         return true;
@@ -88,7 +100,8 @@ QString FileSettingsStore::unsavedFolder() const
     return stateHome();
 }
 
-QString FileSettingsStore::keepUnsaved(const QString& section, const SettingsPairs& pairs, QString& problem)
+QString FileSettingsStore::keepUnsaved(const QString& section, const SettingsPairs& pairs,
+                                       const SectionHistory& history, QString& problem)
 {
     QStringList folders{unsavedFolder()};
     // The runtime folder lasts only until the user logs out, but it is theirs and almost always
@@ -96,15 +109,22 @@ QString FileSettingsStore::keepUnsaved(const QString& section, const SettingsPai
     if (const QString runtime = qEnvironmentVariable("XDG_RUNTIME_DIR"); QDir::isAbsolutePath(runtime))
         folders.append(QDir(runtime).filePath(QStringLiteral("Quorvinet")));
 
-    SettingsText text;
-    text.replaceSection(section, pairs);
+    // The section as the save that failed would have written it, over the file as it is now: the
+    // comments, the bytes of unchanged values (invalid UTF-8 included) and what others added come along.
+    // A file that cannot be read gives the section from the pairs alone.
+    QByteArray current;
+    if (!m_file.read(current).isEmpty())
+        current.clear();
+    SettingsText text(current);
+    current = QByteArray();
+    text.replaceSection(section, SectionPairs::of(pairs), history);
     const QByteArray bytes =
         QStringLiteral(
             "# Quorvinet could not save these settings to %1 (%2).\n"
             "# To keep them, quit the clock and put this section in place of the one in that file.\n")
             .arg(m_fileName, m_lastProblem.isEmpty() ? QStringLiteral("no reason given") : m_lastProblem)
             .toUtf8() +
-        text.bytes();
+        text.sectionBytes(section);
     const QString stamp = QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd-HHmmss"));
     for (const QString& folder : folders) {
         if (problem = DurableFile::makeFolder(folder); !problem.isEmpty())

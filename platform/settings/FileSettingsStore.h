@@ -25,15 +25,20 @@ public:
     QString value(const QString& section, const QString& key) const override;
     bool setValue(const QString& section, const QString& key, const QString& value) override;
     SettingsPairs sectionValues(const QString& section) const override;
+    void
+    visitSection(const QString& section,
+                 const std::function<void(const QString& key, const QString& value)>& visit) const override;
     bool replaceSection(const QString& section, const SettingsPairs& pairs) override;
-    bool rewriteSection(const QString& section, const SettingsPairs& pairs,
+    bool rewriteSection(const QString& section, const SectionPairs& pairs,
                         const SectionHistory& history) override;
 
     QString fileName() const { return m_fileName; }
     QString location() const override { return m_fileName; }
     QString lastProblem() const override { return m_lastProblem; }
+    SettingsPairs keptUnread() const override { return m_keptUnread; }
     // A file named after the section and the time, mode 0600, with a comment that says what it is.
-    QString keepUnsaved(const QString& section, const SettingsPairs& pairs, QString& problem) override;
+    QString keepUnsaved(const QString& section, const SettingsPairs& pairs, const SectionHistory& history,
+                        QString& problem) override;
     // stateHome(), $XDG_STATE_HOME/Quorvinet; where that cannot be made, keepUnsaved() uses the runtime
     // folder instead.
     QString unsavedFolder() const override;
@@ -59,6 +64,7 @@ private:
     // The last read failed: what cannot be read is not written, and one sentence says both.
     mutable bool m_unreadable = false;
     QString m_lastProblem;
+    SettingsPairs m_keptUnread;
 
     SettingsText readText() const;
     bool modify(const std::function<void(SettingsText&)>& change, bool tellUser = true);

@@ -7,6 +7,7 @@
 #include <QHash>
 
 #include <algorithm>
+#include <functional>
 #include <numeric>
 #include <optional>
 
@@ -38,8 +39,9 @@ bool numericallyBefore(const QString& a, const QString& b)
 } // namespace
 
 SettingsText::SettingsText(const QByteArray& bytes)
+    : m_source(bytes)
 {
-    QByteArrayView rest(bytes);
+    QByteArrayView rest(m_source);
     if (rest.startsWith(kByteOrderMark)) {
         m_bom = kByteOrderMark;
         rest = rest.sliced(kByteOrderMark.size());
@@ -62,18 +64,18 @@ SettingsText::SettingsText(const QByteArray& bytes)
             line.end = "\r";
             text.chop(1);
         }
-        line.text = text.toByteArray();
+        line.rest = text;
 
-        const QByteArray trimmed = line.text.trimmed();
+        const QByteArrayView trimmed = text.trimmed();
         const qsizetype close = trimmed.indexOf(']');
-        const qsizetype equals = line.text.indexOf('=');
+        const qsizetype equals = text.indexOf('=');
         if (line.isComment()) {
             // a comment
         } else if (trimmed.startsWith('[') && close > 0) {
             line.kind = Kind::Header;
             section = utf8Text(trimmed.sliced(1, close - 1)).trimmed();
         } else if (equals >= 0) {
-            line.key = utf8Text(line.text.first(equals)).trimmed();
+            line.key = utf8Text(text.first(equals)).trimmed();
             line.valueStart = equals + 1;
             if (!line.key.isEmpty())
                 line.kind = Kind::Entry;
@@ -92,24 +94,40 @@ QString SettingsText::value(QStringView section, QStringView key) const
     return {};
 }
 
+QList<qsizetype> SettingsText::sectionLines(QStringView section) const
+{
+    QList<qsizetype> lines;
+    for (qsizetype i = 0; i < m_lines.size(); ++i) {
+        if (m_lines[i].kind == Kind::Entry && m_lines[i].section == section)
+            lines.append(i);
+    }
+    std::stable_sort(lines.begin(), lines.end(),
+                     [this](qsizetype a, qsizetype b) { return keyBefore(m_lines[a].key, m_lines[b].key); });
+    return lines;
+}
+
 SettingsPairs SettingsText::sectionValues(QStringView section) const
 {
     SettingsPairs pairs;
-    for (const Line& line : m_lines) {
-        if (line.kind == Kind::Entry && line.section == section)
-            pairs.append({line.key, decodeValue(line.rawValue())});
-    }
-    std::stable_sort(pairs.begin(), pairs.end(),
-                     [](const auto& a, const auto& b) { return keyBefore(a.first, b.first); });
+    visitSection(section, [&](const QString& key, const QString& value) { pairs.append({key, value}); });
     return pairs;
+}
+
+void SettingsText::visitSection(
+    QStringView section, const std::function<void(const QString& key, const QString& value)>& visit) const
+{
+    for (const qsizetype i : sectionLines(section))
+        visit(m_lines[i].key, decodeValue(m_lines[i].rawValue()));
 }
 
 void SettingsText::setValue(QStringView section, QStringView key, const QString& value)
 {
     for (auto line = m_lines.rbegin(); line != m_lines.rend(); ++line) {
         if (line->kind == Kind::Entry && line->section == section && line->key == key) {
-            if (decodeValue(line->rawValue()) != value)
-                line->text = line->text.first(line->valueStart) + encodeValue(value);
+            if (decodeValue(line->rawValue()) != value) {
+                line->own = line->head() + encodeValue(value);
+                line->rest = {};
+            }
             return;
         }
     }
@@ -126,40 +144,52 @@ void SettingsText::setValue(QStringView section, QStringView key, const QString&
         m_lines.insert(last + 1, line);
 }
 
-void SettingsText::replaceSection(QStringView section, const SettingsPairs& pairs,
-                                  const SectionHistory& history)
+SettingsPairs SettingsText::replaceSection(QStringView section, const SectionPairs& pairs,
+                                           const SectionHistory& history)
 {
     // The new pairs in key order, each with the pair it was read as.
-    QList<qsizetype> order(pairs.size());
+    QList<qsizetype> order(pairs.keys.size());
     std::iota(order.begin(), order.end(), 0);
     std::stable_sort(order.begin(), order.end(),
-                     [&](qsizetype a, qsizetype b) { return keyBefore(pairs[a].first, pairs[b].first); });
-    SettingsPairs sorted;
-    QList<std::optional<SettingsPair>> readAs;
+                     [&](qsizetype a, qsizetype b) { return keyBefore(pairs.keys[a], pairs.keys[b]); });
+    QStringList keys;
+    QList<std::optional<ReadPair>> readAs;
     for (const qsizetype i : order) {
-        sorted.append(pairs[i]);
+        keys.append(pairs.keys[i]);
         readAs.append(history.readAs.value(i));
     }
+    const auto valueOf = [&](qsizetype j) {
+        return pairs.value(order[j]);
+    };
+    const auto encoded = [&](qsizetype j) {
+        return entryLine(keys[j], encodeValue(valueOf(j)));
+    };
 
+    // Values are compared by their digests: the old ones decoded one at a time, never all at once.
+    QList<ValueDigest> digests;
+    digests.reserve(keys.size());
+    for (qsizetype j = 0; j < keys.size(); ++j)
+        digests.append(ValueDigest::of(valueOf(j)));
     QList<qsizetype> old;
-    QList<QString> oldValues;
+    QList<ValueDigest> oldDigests;
     QHash<QString, QList<qsizetype>> byKey;
-    QHash<QString, QList<qsizetype>> byValue;
+    QHash<ValueDigest, QList<qsizetype>> byValue;
     for (qsizetype i = 0; i < m_lines.size(); ++i) {
         const Line& line = m_lines[i];
         if (line.kind != Kind::Entry || line.section != section)
             continue;
+        const ValueDigest digest = ValueDigest::of(decodeValue(line.rawValue()));
         byKey[line.key].append(old.size());
-        byValue[decodeValue(line.rawValue())].append(old.size());
-        oldValues.append(decodeValue(line.rawValue()));
+        byValue[digest].append(old.size());
+        oldDigests.append(digest);
         old.append(i);
     }
 
     QList<bool> taken(old.size(), false);
     // The first old line not yet taken that holds this key and value; -1 for none.
-    const auto untaken = [&](const SettingsPair& pair) -> qsizetype {
-        for (qsizetype k : byKey.value(pair.first)) {
-            if (!taken[k] && oldValues[k] == pair.second)
+    const auto untaken = [&](const QString& key, const ValueDigest& digest) -> qsizetype {
+        for (qsizetype k : byKey.value(key)) {
+            if (!taken[k] && oldDigests[k] == digest)
                 return k;
         }
         return -1;
@@ -168,53 +198,53 @@ void SettingsText::replaceSection(QStringView section, const SettingsPairs& pair
     // does, so that an unchanged event keeps invalid UTF-8 and the way it was escaped.
     const auto lineFrom = [&](qsizetype j, qsizetype k) -> Line {
         const Line& line = m_lines[old[k]];
-        if (oldValues[k] != sorted[j].second)
-            return entryLine(sorted[j].first, encodeValue(sorted[j].second));
-        if (line.key == sorted[j].first)
+        if (oldDigests[k] != digests[j])
+            return encoded(j);
+        if (line.key == keys[j])
             return line;
         // A value ending in a carriage return kept it only thanks to its own line's end.
         if (line.rawValue().endsWith('\r'))
-            return entryLine(sorted[j].first, encodeValue(sorted[j].second));
-        return entryLine(sorted[j].first, line.rawValue().toByteArray());
+            return encoded(j);
+        return renamed(line, keys[j]);
     };
 
-    QList<std::optional<Line>> fresh(sorted.size());
+    QList<std::optional<Line>> fresh(keys.size());
     // The old line each new one comes from, -1 for none.
-    QList<qsizetype> source(sorted.size(), -1);
+    QList<qsizetype> source(keys.size(), -1);
     const auto take = [&](qsizetype j, qsizetype k) {
         taken[k] = true;
         fresh[j] = lineFrom(j, k);
         source[j] = k;
     };
-    for (qsizetype j = 0; j < sorted.size(); ++j) {
+    for (qsizetype j = 0; j < keys.size(); ++j) {
         if (readAs[j]) {
-            if (const qsizetype k = untaken(*readAs[j]); k >= 0)
+            if (const qsizetype k = untaken(readAs[j]->key, readAs[j]->value); k >= 0)
                 take(j, k);
         }
     }
-    for (qsizetype j = 0; j < sorted.size(); ++j) {
+    for (qsizetype j = 0; j < keys.size(); ++j) {
         if (fresh[j])
             continue;
-        if (const qsizetype k = untaken(sorted[j]); k >= 0)
+        if (const qsizetype k = untaken(keys[j], digests[j]); k >= 0)
             take(j, k);
     }
     // A deleted line is matched after every pair that stands for the same key and value, so that a
     // pair still in the section never loses its comment to a deletion of its twin.
     QList<bool> deleted(old.size(), false);
-    for (const SettingsPair& pair : history.deleted) {
-        if (const qsizetype k = untaken(pair); k >= 0) {
+    for (const ReadPair& pair : history.deleted) {
+        if (const qsizetype k = untaken(pair.key, pair.value); k >= 0) {
             taken[k] = true;
             deleted[k] = true;
         }
     }
-    for (qsizetype j = 0; j < sorted.size(); ++j) {
+    for (qsizetype j = 0; j < keys.size(); ++j) {
         if (fresh[j])
             continue;
-        QList<qsizetype>& sameValue = byValue[sorted[j].second];
+        QList<qsizetype>& sameValue = byValue[digests[j]];
         while (!sameValue.isEmpty() && taken[sameValue.first()])
             sameValue.removeFirst();
         if (sameValue.isEmpty())
-            fresh[j] = entryLine(sorted[j].first, encodeValue(sorted[j].second));
+            fresh[j] = encoded(j);
         else
             take(j, sameValue.first());
     }
@@ -226,6 +256,33 @@ void SettingsText::replaceSection(QStringView section, const SettingsPairs& pair
             --first;
         return first;
     };
+
+    // What someone else put into the section since the writer read it follows the writer's own pairs,
+    // numbered on from them, its bytes and comments as they were.
+    SettingsPairs kept;
+    if (history.keepUnread) {
+        qsizetype nextKey = 0;
+        for (const QString& key : keys) {
+            bool decimal = false;
+            const qsizetype number = key.toLongLong(&decimal);
+            if (decimal && number >= nextKey)
+                nextKey = number + 1;
+        }
+        for (qsizetype k = 0; k < old.size(); ++k) {
+            if (taken[k])
+                continue;
+            const QString key = QString::number(nextKey++);
+            const Line& line = m_lines[old[k]];
+            const QString value = decodeValue(line.rawValue());
+            Line keptLine =
+                line.rawValue().endsWith('\r') ? entryLine(key, encodeValue(value)) : renamed(line, key);
+            keptLine.end = line.end;
+            taken[k] = true;
+            fresh.append(std::move(keptLine));
+            source.append(k);
+            kept.append({key, value});
+        }
+    }
 
     // Comment lines just above an event describe it: they go where the event goes, and with it when
     // it is deleted.
@@ -242,7 +299,7 @@ void SettingsText::replaceSection(QStringView section, const SettingsPairs& pair
     // that tells nothing of its history) stay, and a blank line in its place parts them from what
     // comes below.
     QList<bool> parting(m_lines.size(), false);
-    for (qsizetype k = 0; k < old.size() && !sorted.isEmpty(); ++k) {
+    for (qsizetype k = 0; k < old.size() && !keys.isEmpty(); ++k) {
         if (!taken[k] && commentsAbove(k) < old[k])
             parting[old[k]] = true;
     }
@@ -285,21 +342,59 @@ void SettingsText::replaceSection(QStringView section, const SettingsPairs& pair
     }
     if (entries.isEmpty())
         dropEmptyHeaders(section);
+    return kept;
+}
+
+QByteArray SettingsText::sectionBytes(QStringView section) const
+{
+    QByteArray out;
+    bool inside = false;
+    // Blank lines are held back until a line of the section follows them.
+    QByteArray blanks;
+    for (const Line& line : m_lines) {
+        if (line.kind == Kind::Header)
+            inside = line.section == section;
+        if (!inside)
+            continue;
+        const QByteArray text =
+            line.own + line.rest.toByteArray() + (line.end.isEmpty() ? m_newline : line.end);
+        if (line.isBlank()) {
+            blanks += text;
+            continue;
+        }
+        if (!(line.kind == Kind::Header && out.isEmpty()))
+            out += blanks;
+        blanks.clear();
+        out += text;
+    }
+    return out;
 }
 
 QByteArray SettingsText::bytes() const
 {
-    QByteArray out = m_bom;
-    for (qsizetype i = 0; i < m_lines.size(); ++i) {
-        out += m_lines[i].text;
-        // A last line without a line end that is no longer last gets one.
-        const QByteArray& end = m_lines[i].end;
-        if (i + 1 == m_lines.size() || end.endsWith('\n'))
-            out += end;
-        else
-            out += end.isEmpty() ? m_newline : QByteArray("\r\n");
-    }
+    qsizetype size = m_bom.size();
+    for (const Line& line : m_lines)
+        size += line.size() + 2;
+    QByteArray out;
+    out.reserve(size);
+    write([&out](QByteArrayView piece) { out += piece; });
     return out;
+}
+
+void SettingsText::write(const std::function<void(QByteArrayView piece)>& sink) const
+{
+    sink(m_bom);
+    static const QByteArray kCrLf = "\r\n";
+    for (qsizetype i = 0; i < m_lines.size(); ++i) {
+        const Line& line = m_lines[i];
+        sink(line.own);
+        sink(line.rest);
+        // A last line without a line end that is no longer last gets one.
+        if (i + 1 == m_lines.size() || line.end.endsWith('\n'))
+            sink(line.end);
+        else
+            sink(line.end.isEmpty() ? m_newline : kCrLf);
+    }
 }
 
 QString SettingsText::decodeValue(QByteArrayView raw)
@@ -360,12 +455,23 @@ SettingsText::Line SettingsText::entryLine(QStringView key, const QByteArray& ra
 {
     Line line;
     line.key = key.toString();
-    line.text = line.key.toUtf8() + '=';
-    line.valueStart = line.text.size();
-    line.text += rawValue;
+    line.own = line.key.toUtf8() + '=';
+    line.valueStart = line.own.size();
+    line.own += rawValue;
     line.end = m_newline;
     line.kind = Kind::Entry;
     return line;
+}
+
+SettingsText::Line SettingsText::renamed(const Line& line, QStringView key) const
+{
+    // Bytes of the file are pointed to, not copied; bytes of a line made since are copied, as that
+    // line is about to go.
+    if (line.rest.isEmpty())
+        return entryLine(key, line.rawValue().toByteArray());
+    Line renamed = entryLine(key, {});
+    renamed.rest = line.rawValue();
+    return renamed;
 }
 
 qsizetype SettingsText::lastHeader(QStringView section) const
@@ -379,10 +485,13 @@ qsizetype SettingsText::lastHeader(QStringView section) const
 
 void SettingsText::appendSection(QStringView section, const QList<Line>& entries)
 {
-    if (!m_lines.isEmpty() && !m_lines.last().isBlank())
-        m_lines.append(Line{{}, m_newline, Kind::Other, {}, {}, 0});
+    if (!m_lines.isEmpty() && !m_lines.last().isBlank()) {
+        Line blank;
+        blank.end = m_newline;
+        m_lines.append(blank);
+    }
     Line header;
-    header.text = '[' + section.toUtf8() + ']';
+    header.own = '[' + section.toUtf8() + ']';
     header.end = m_newline;
     header.kind = Kind::Header;
     header.section = section.toString();

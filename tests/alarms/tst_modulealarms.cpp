@@ -19,6 +19,8 @@ private slots:
     void missingOrEmptySectionGivesEmptyTable();
     void loadSkipsInvalidValuesAndSorts();
     void loadReadsKeysWithOtherNames();
+    void unreadableLineIsNamedWithWhy_data();
+    void unreadableLineIsNamedWithWhy();
     void loadSetsLastDoneByRule();
     void loadKeepsAtMostMaxAlarms();
     void equalTimesEndInExchangeOrder();
@@ -126,6 +128,67 @@ void TestModuleAlarms::loadSkipsInvalidValuesAndSorts()
     QCOMPARE(alarms.upperBound(), qint16(3));
 }
 
+void TestModuleAlarms::unreadableLineIsNamedWithWhy_data()
+{
+    QTest::addColumn<QString>("value");
+    QTest::addColumn<QString>("why");
+
+    QTest::newRow("days on an every-day event") << "09:00Y0100 Tea"
+                                                << "every day";
+    QTest::newRow("no days on a weekly event") << "09:00Y110 Tea"
+                                               << "no day from 1 to 7";
+    QTest::newRow("no days on a monthly event") << "09:00Y210 Tea"
+                                                << "no day from 1 to 31";
+    QTest::newRow("hour without its zero") << "9:00Y010 Tea"
+                                           << "time hh:mm";
+    QTest::newRow("minute 60") << "09:60Y010 Tea"
+                               << "time hh:mm";
+    QTest::newRow("letter for a digit") << "09:00Y0x0 Tea"
+                                        << "three digits";
+    QTest::newRow("short") << "09:00Y01"
+                           << "too short";
+    QTest::newRow("repeat 3") << "09:00Y310 Tea"
+                              << "not 0, 1 or 2";
+    QTest::newRow("action 4") << "09:00Y040 Tea"
+                              << "action";
+    QTest::newRow("style 6") << "09:00Y016 Tea"
+                             << "style";
+    QTest::newRow("message without text") << "09:00Y010"
+                                          << "no message";
+    QTest::newRow("restart with a text") << "09:00Y020 Tea"
+                                         << "one is given";
+}
+
+void TestModuleAlarms::unreadableLineIsNamedWithWhy()
+{
+    QFETCH(QString, value);
+    QFETCH(QString, why);
+
+    MemorySettingsStore store;
+    store.replaceSection("Alarms", {{"0", "07:30Y010 Wake up"}, {"1", value}});
+    FakeTimeSource clock;
+    ModuleAlarms alarms(store, clock);
+    alarms.LoadAlarms();
+    QCOMPARE(alarms.count(), qint16(1));
+    const QList<UnscheduledLine> unreadable = alarms.notScheduled().unreadable;
+    QCOMPARE(unreadable.size(), 1);
+    QCOMPARE(unreadable.first().key, QStringLiteral("1"));
+    QCOMPARE(unreadable.first().value, value);
+    QVERIFY2(unreadable.first().problem.contains(why), qPrintable(unreadable.first().problem));
+    const QString warning = alarms.unreadableWarning(unreadable);
+    QVERIFY2(
+        warning.contains(QStringLiteral("1=") + value + QStringLiteral(": ") + unreadable.first().problem),
+        qPrintable(warning));
+    QVERIFY2(warning.contains(QStringLiteral("kept in the file as written")), qPrintable(warning));
+    // A save keeps it as written; a mended line counts.
+    QVERIFY(alarms.SaveAlarms());
+    QCOMPARE(store.sectionValues("Alarms"), SettingsPairs({{"0", "07:30Y010 Wake up"}, {"1", value}}));
+    store.setValue("Alarms", "1", "09:00Y010 Tea");
+    alarms.LoadAlarms();
+    QCOMPARE(alarms.count(), qint16(2));
+    QVERIFY(alarms.notScheduled().unreadable.isEmpty());
+}
+
 void TestModuleAlarms::loadReadsKeysWithOtherNames()
 {
     MemorySettingsStore store;
@@ -175,7 +238,9 @@ void TestModuleAlarms::loadKeepsAtMostMaxAlarms()
 
     alarms.LoadAlarms();
     QCOMPARE(alarms.count(), MaxAlarms);
-    QCOMPARE(alarms.beyondLimit(), 3);
+    QCOMPARE(alarms.notScheduled().beyondLimit, 3);
+    QCOMPARE(alarms.notScheduled().unreadable.size(), 1);
+    QCOMPARE(alarms.notScheduled().unreadable.first().value, slip);
     QCOMPARE(alarms.upperBound(), qint16(MaxAlarms - 1));
     QCOMPARE(alarms.table().last().Text, QString::number(MaxAlarms - 1));
     QCOMPARE(alarms.table().last().Position, qint16(MaxAlarms - 1));
@@ -191,7 +256,7 @@ void TestModuleAlarms::loadKeepsAtMostMaxAlarms()
     QCOMPARE(saved.last().second, slip);
     alarms.LoadAlarms();
     QCOMPARE(alarms.count(), MaxAlarms);
-    QCOMPARE(alarms.beyondLimit(), 2);
+    QCOMPARE(alarms.notScheduled().beyondLimit, 2);
     QCOMPARE(alarms.table().last().Text, QString::number(MaxAlarms));
 }
 

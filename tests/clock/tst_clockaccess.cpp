@@ -1,11 +1,13 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "ClockFixture.h"
+#include "alarms/Twips.h"
 #include "clock/frmScreen.h"
 #include "platform/widgets/MessageBox.h"
 
 #include <QAccessible>
 #include <QAction>
 #include <QApplication>
+#include <QFrame>
 #include <QMenu>
 #include <QTest>
 #include <QTimer>
@@ -137,6 +139,8 @@ void TestClockAccess::panelIsReachedFromTheKeyboardOnlyWhileDown()
     const auto tab = [] {
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
     };
+    const auto* panel = f.screen.findChild<QFrame*>(QStringLiteral("Picture2"));
+    QVERIFY(panel);
 
     // Up, out of view: Tab goes to the hot spot and stays there.
     tab();
@@ -147,7 +151,7 @@ void TestClockAccess::panelIsReachedFromTheKeyboardOnlyWhileDown()
     // Space on the hot spot lowers the panel; once down, the focus is on its check box and Tab goes
     // round the panel's three controls (the covered hot spot is out of reach).
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Space);
-    for (int step = 0; step < 40 && f.screen.picture2Top() < 1800; ++step)
+    for (int step = 0; step < 40 && panel->y() < Twips::toPixelsY(1800); ++step)
         f.screen.Timer2_Timer();
     QCOMPARE(focused(), QStringLiteral("Check1"));
     QStringList order;
@@ -168,7 +172,7 @@ void TestClockAccess::panelIsReachedFromTheKeyboardOnlyWhileDown()
     tab();
     QVERIFY(focused() != QStringLiteral("Check1") && focused() != QStringLiteral("Label2") &&
             focused() != QStringLiteral("Label3"));
-    for (int step = 0; step < 40 && f.screen.picture2Top() > -1080; ++step)
+    for (int step = 0; step < 40 && panel->y() > Twips::toPixelsY(-1080); ++step)
         f.screen.Timer3_Timer();
     f.screen.setFocus();
     tab();
@@ -209,9 +213,10 @@ void TestClockAccess::panelPartsReadAsWhatTheyDo()
     QVERIFY(iface->actionInterface()->actionNames().contains(QAccessibleActionInterface::pressAction()));
     if (control == QStringLiteral("Label1")) {
         iface->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
-        const double before = f.screen.picture2Top();
+        const auto* panel = f.screen.findChild<QFrame*>(QStringLiteral("Picture2"));
+        const int before = panel->y();
         f.screen.Timer2_Timer();
-        QVERIFY(f.screen.picture2Top() > before);
+        QVERIFY(panel->y() > before);
         QVERIFY(f.screen.findChild<QTimer*>(QStringLiteral("Timer2"))->isActive());
     }
 }

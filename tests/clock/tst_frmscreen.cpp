@@ -2,11 +2,11 @@
 #include "FakeTimeSource.h"
 #include "MemorySettingsStore.h"
 #include "WidgetTest.h"
+#include "alarms/Twips.h"
 #include "clock/PictureBox.h"
 #include "clock/RegionFromPicture.h"
 #include "clock/frmScreen.h"
 #include "platform/process/SingleInstance.h"
-#include "platform/screen/Twips.h"
 #include "platform/sound/AlertSound.h"
 #include "platform/widgets/MessageBox.h"
 #include "platform/x11/WindowOrdering.h"
@@ -479,11 +479,11 @@ void TestFrmScreen::panelSlidesDownAndUpInSixteenSteps()
     for (int step = 1; step <= 16; ++step) {
         QVERIFY(down->isActive());
         f.screen.Timer2_Timer();
-        QCOMPARE(f.screen.picture2Top(), -1080.0 + 190 * step);
+        QCOMPARE(panel->y(), Twips::toPixelsY(-1080.0 + 190 * step));
         QVERIFY(!hotSpot->isEnabled());
     }
     QVERIFY(!down->isActive());
-    QCOMPARE(f.screen.picture2Top(), 1960.0);
+    QCOMPARE(panel->y(), Twips::toPixelsY(1960.0));
     QCOMPARE(panel->y(), 131);
     QVERIFY(panel->geometry().contains(hotSpot->geometry()));
 
@@ -491,7 +491,7 @@ void TestFrmScreen::panelSlidesDownAndUpInSixteenSteps()
     for (int step = 1; step <= 16; ++step) {
         QVERIFY(up->isActive());
         f.screen.Timer3_Timer();
-        QCOMPARE(f.screen.picture2Top(), 1960.0 - 190 * step);
+        QCOMPARE(panel->y(), Twips::toPixelsY(1960.0 - 190 * step));
         QVERIFY(hotSpot->isEnabled());
     }
     QVERIFY(!up->isActive());
@@ -768,7 +768,7 @@ void TestFrmScreen::bothShedulerItemsOpenTheOneListWindow()
     Fixture f;
     storeAlarms(f.store, {"07:30Y010 Wake up"});
     QVERIFY(f.loadAndShow());
-    QVERIFY(!f.screen.alarmsWindow());
+    QVERIFY(!f.screen.findChild<frmAlarms*>());
     QStringList seenLines;
     QWidget* seenOwner = nullptr;
     bool secondOpeningReturned = false;
@@ -787,7 +787,7 @@ void TestFrmScreen::bothShedulerItemsOpenTheOneListWindow()
     QCOMPARE(seenLines, QStringList{"07:30   !  Wake up"});
     QCOMPARE(seenOwner, &f.screen);
     QVERIFY(secondOpeningReturned);
-    frmAlarms* first = f.screen.alarmsWindow();
+    frmAlarms* first = f.screen.findChild<frmAlarms*>();
     QVERIFY(first);
     QCOMPARE(first->windowTitle(), QStringLiteral("Events list"));
 
@@ -802,7 +802,7 @@ void TestFrmScreen::bothShedulerItemsOpenTheOneListWindow()
     FIND_CHILD(trayItem, QAction, &f.screen, "mnushed");
     TRIGGER(trayItem);
     QCOMPARE(seenLines, (QStringList{"06:00   !  Earlier", "07:30   !  Wake up"}));
-    QCOMPARE(f.screen.alarmsWindow(), first);
+    QCOMPARE(f.screen.findChild<frmAlarms*>(), first);
 }
 
 void TestFrmScreen::exitStoresChangesTheListCouldNotSave()
@@ -913,7 +913,7 @@ void TestFrmScreen::endingAfterAFailedSaveKeepsTheEventsElsewhere()
     // The list, should it close now, neither writes nor asks.
     const int writes = f.store.writeCount();
     f.store.setFailWrites(false);
-    QDialog* list = f.screen.alarmsWindow();
+    QDialog* list = f.screen.findChild<frmAlarms*>();
     list->done(QDialog::Rejected);
     QCOMPARE(f.store.writeCount(), writes);
     QVERIFY(MessageBox::takeShown().isEmpty());

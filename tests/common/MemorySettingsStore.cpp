@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "MemorySettingsStore.h"
 
+#include "platform/settings/SettingsText.h"
+
 QString MemorySettingsStore::value(const QString& section, const QString& key) const
 {
     for (const auto& [name, pairs] : m_sections) {
@@ -63,13 +65,26 @@ bool MemorySettingsStore::replaceSection(const QString& section, const SettingsP
     return true;
 }
 
+bool MemorySettingsStore::rewriteSection(const QString& section, const SectionPairs& pairs,
+                                         const SectionHistory& history)
+{
+    if (m_failWrites)
+        return false;
+    SettingsText text;
+    text.replaceSection(section, sectionValues(section));
+    m_keptUnread = text.replaceSection(section, pairs, history);
+    return replaceSection(section, text.sectionValues(section));
+}
+
 QString MemorySettingsStore::lastProblem() const
 {
     return m_failWrites ? QStringLiteral("writes fail") : QString();
 }
 
-QString MemorySettingsStore::keepUnsaved(const QString& section, const SettingsPairs& pairs, QString& problem)
+QString MemorySettingsStore::keepUnsaved(const QString& section, const SettingsPairs& pairs,
+                                         const SectionHistory& history, QString& problem)
 {
+    Q_UNUSED(history);
     if (m_failKeepUnsaved) {
         problem = QStringLiteral("keeping fails too");
         return {};

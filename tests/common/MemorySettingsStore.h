@@ -12,8 +12,14 @@ public:
     bool setValue(const QString& section, const QString& key, const QString& value) override;
     SettingsPairs sectionValues(const QString& section) const override;
     bool replaceSection(const QString& section, const SettingsPairs& pairs) override;
+    // As the settings file does it, so that what it keeps of others' pairs is the same.
+    bool rewriteSection(const QString& section, const SectionPairs& pairs,
+                        const SectionHistory& history) override;
+    SettingsPairs keptUnread() const override { return m_keptUnread; }
     QString lastProblem() const override;
-    QString keepUnsaved(const QString& section, const SettingsPairs& pairs, QString& problem) override;
+    // Records the pairs; the history is the file store's concern.
+    QString keepUnsaved(const QString& section, const SettingsPairs& pairs, const SectionHistory& history,
+                        QString& problem) override;
     QString unsavedFolder() const override;
 
     // Makes every later write fail, as a full disk or a read-only file would.
@@ -29,6 +35,7 @@ private:
     bool m_failKeepUnsaved = false;
     QList<QPair<QString, SettingsPairs>> m_keptUnsaved;
     int m_writeCount = 0;
+    SettingsPairs m_keptUnread;
 
     SettingsPairs* find(const QString& section);
 };

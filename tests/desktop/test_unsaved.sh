@@ -48,7 +48,8 @@ time_to_end() {
 fail_a_list_save() {
     local answer=$1 how=$2 menu list box
     chmod 755 "$CONF_DIR"
-    in_user sh -c "printf '[Alarms]\n0=07:30Y010 Wake up\n' >'$USER_CONF'"
+    # A comment and a message that is no UTF-8: the file of the unsaved events keeps both as they are.
+    in_user sh -c "printf '[Alarms]\n# wake, on workdays\n0=07:30Y010 Wake up\n1=08:00Y010 Caf\\351\n' >'$USER_CONF'"
     start_clock "${AS_USER[@]}" "${USER_ENV[@]}" env --default-signal=INT
     WID=$(clock_window) || { echo "FAIL - $how: the clock did not appear"; cat "$RIG_DIR/clock.log"; exit 1; }
     sleep 0.3
@@ -83,6 +84,9 @@ check_ending() {
         test -n "$kept" -a "$(dirname "${kept:-/}")" = "$UNSAVED_DIR"
     check "$how: that file is the user's own and holds the event as switched off" \
         grep -qx '0=07:30N010 Wake up' "${kept:-/nonexistent}"
+    check "$how: ... under its comment, and the other event byte for byte" \
+        test "$(sed -n '/^\[Alarms\]$/,$p' "${kept:-/nonexistent}" | od -c)" = \
+        "$(printf '[Alarms]\n# wake, on workdays\n0=07:30N010 Wake up\n1=08:00Y010 Caf\351\n' | od -c)"
     check "$how: nobody else may read it" test "$(stat -c '%a %U' "${kept:-/}")" = "600 $USER_NAME"
     check "$how: the settings file is as it was" grep -qx '0=07:30Y010 Wake up' "$USER_CONF"
 }

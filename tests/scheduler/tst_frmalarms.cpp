@@ -54,6 +54,8 @@ private slots:
     void failedWriteWarnsAndKeepsTheChanges();
     void fullTableRefusesAdd();
     void eventsBeyondTheLimitAreToldWhenTheListOpens();
+    void unreadableLineIsToldOnceInTheList();
+    void lineTypedWhileTheListIsOpenIsKeptAndTold();
     void minimisedListAndClockComeBack_data();
     void minimisedListAndClockComeBack();
 };
@@ -611,6 +613,61 @@ void TestFrmAlarms::eventsBeyondTheLimitAreToldWhenTheListOpens()
     WHEN_MODAL(frmAlarms, [](frmAlarms* list) { list->close(); });
     f.list.Show();
     QVERIFY(MessageBox::takeShown().isEmpty());
+}
+
+void TestFrmAlarms::unreadableLineIsToldOnceInTheList()
+{
+    SchedulerFixture f;
+    f.storeAlarms({kDaily, QStringLiteral("09:00Y0100 Tea")});
+    MessageBox::setNextAnswer(QMessageBox::Ok);
+    WHEN_MODAL(frmAlarms, [](frmAlarms* list) { list->close(); });
+    f.list.Show();
+    QList<MessageBox::Request> shown = MessageBox::takeShown();
+    QCOMPARE(shown.size(), 1);
+    QCOMPARE(shown[0].title, QStringLiteral("Warning!"));
+    QVERIFY2(shown[0].text.contains(QLatin1String("1=09:00Y0100 Tea: it repeats every day")),
+             qPrintable(shown[0].text));
+    QVERIFY2(shown[0].text.contains(QLatin1String("kept in the file as written")), qPrintable(shown[0].text));
+    QCOMPARE(f.lines().size(), 1);
+
+    // Told once: the next opening says nothing of it, but names a line broken since.
+    WHEN_MODAL(frmAlarms, [](frmAlarms* list) { list->close(); });
+    f.list.Show();
+    QVERIFY(MessageBox::takeShown().isEmpty());
+    f.store.setValue(ModuleAlarms::Section, QStringLiteral("2"), QStringLiteral("25:00Y010 Late"));
+    MessageBox::setNextAnswer(QMessageBox::Ok);
+    WHEN_MODAL(frmAlarms, [](frmAlarms* list) { list->close(); });
+    f.list.Show();
+    shown = MessageBox::takeShown();
+    QCOMPARE(shown.size(), 1);
+    QVERIFY2(shown[0].text.contains(QLatin1String("2=25:00Y010 Late: ")), qPrintable(shown[0].text));
+    QVERIFY2(!shown[0].text.contains(QLatin1String("Tea")), qPrintable(shown[0].text));
+    QCOMPARE(f.storedAlarms(), (QStringList{kDaily, "09:00Y0100 Tea", "25:00Y010 Late"}));
+}
+
+void TestFrmAlarms::lineTypedWhileTheListIsOpenIsKeptAndTold()
+{
+    SchedulerFixture f;
+    f.storeAlarms({kDaily});
+    f.open();
+    // Typed into the file while the list is open, then a change in the list is saved.
+    f.store.setValue(ModuleAlarms::Section, QStringLiteral("5"), QStringLiteral("10:00Y010 Typed by hand"));
+    f.list.lstAlarms->item(0)->setCheckState(Qt::Unchecked);
+    MessageBox::setNextAnswer(QMessageBox::Ok);
+    f.list.close();
+    const QList<MessageBox::Request> shown = MessageBox::takeShown();
+    QCOMPARE(shown.size(), 1);
+    QCOMPARE(shown[0].title, QStringLiteral("Warning!"));
+    QVERIFY2(shown[0].text.contains(QLatin1String("1=10:00Y010 Typed by hand")), qPrintable(shown[0].text));
+    QCOMPARE(f.storedAlarms(), (QStringList{"06:15N010 Wake up", "10:00Y010 Typed by hand"}));
+
+    // The next opening lists it, and its next save says nothing more.
+    f.open();
+    QCOMPARE(f.lines().size(), 2);
+    f.list.lstAlarms->item(1)->setCheckState(Qt::Unchecked);
+    f.list.close();
+    QVERIFY(MessageBox::takeShown().isEmpty());
+    QCOMPARE(f.storedAlarms(), (QStringList{"06:15N010 Wake up", "10:00N010 Typed by hand"}));
 }
 
 void TestFrmAlarms::minimisedListAndClockComeBack_data()

@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
+#include "alarms/Twips.h"
 #include "platform/screen/DevicePixels.h"
-#include "platform/screen/Twips.h"
 
 #include <QTest>
 

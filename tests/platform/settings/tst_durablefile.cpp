@@ -44,6 +44,9 @@ private slots:
     void strayTemporariesAreClearedAtStart();
     void savesKilledMidwayLeaveAWholeFile();
     void newFileIsNeverMadeOverAnother();
+    void changeByAnotherProgramMeanwhileIsNotUndone_data();
+    void changeByAnotherProgramMeanwhileIsNotUndone();
+    void startCheckReadsAndWritesNoneOfTheBytes();
 
 private:
     QTemporaryDir m_root;
@@ -61,6 +64,23 @@ std::function<QByteArray(const QByteArray&)> becomes(const QByteArray& bytes)
     return [bytes](const QByteArray&) {
         return bytes;
     };
+}
+
+// Bytes this process has read and written through system calls so far (/proc/self/io).
+QPair<qint64, qint64> bytesReadAndWritten()
+{
+    QFile io(QStringLiteral("/proc/self/io"));
+    qint64 read = -1;
+    qint64 written = -1;
+    if (io.open(QIODevice::ReadOnly)) {
+        for (const QByteArray& line : io.readAll().split('\n')) {
+            if (line.startsWith("rchar: "))
+                read = line.sliced(7).toLongLong();
+            else if (line.startsWith("wchar: "))
+                written = line.sliced(7).toLongLong();
+        }
+    }
+    return {read, written};
 }
 
 bool giveTo(const QString& path, uid_t user, gid_t group)
@@ -478,6 +498,80 @@ void TestDurableFile::newFileIsNeverMadeOverAnother()
     // A folder that is not there is no place for it, and says so.
     QVERIFY(!DurableFile::createNew(m_dir + QStringLiteral("/none/x.conf"), "x", &exists).isEmpty());
     QVERIFY(!exists);
+}
+
+void TestDurableFile::changeByAnotherProgramMeanwhileIsNotUndone_data()
+{
+    QTest::addColumn<bool>("inPlace");
+    // An editor that writes the file over itself, and one that replaces it by a new file.
+    QTest::newRow("written in place") << true;
+    QTest::newRow("replaced") << false;
+}
+
+void TestDurableFile::changeByAnotherProgramMeanwhileIsNotUndone()
+{
+    QFETCH(bool, inPlace);
+    writeFile("[Options]\nLeft=1\n");
+    const QByteArray byHand = "[Options]\nLeft=1\nmine=typed by hand\n";
+    int edits = 0;
+    // The other program writes while the change is under way, between its read and its replacement,
+    // as it takes no lock.
+    const DurableFile::Outcome outcome = DurableFile(path()).update([&](const QByteArray& before) {
+        if (edits++ == 0) {
+            if (inPlace) {
+                writeFile(byHand);
+            } else {
+                const QString other = m_dir + QStringLiteral("/other");
+                QFile file(other);
+                if (!file.open(QIODevice::WriteOnly) || file.write(byHand) != byHand.size())
+                    return QByteArray();
+                file.close();
+                ::rename(QFile::encodeName(other).constData(), QFile::encodeName(path()).constData());
+            }
+        }
+        QByteArray after = before;
+        after.replace("Left=1", "Left=300");
+        return after;
+    });
+    QVERIFY(outcome.succeeded());
+    QCOMPARE(edits, 2);
+    QCOMPARE(readFile(), QByteArray("[Options]\nLeft=300\nmine=typed by hand\n"));
+    QCOMPARE(QDir(m_dir).entryList({"*.saving-*"}, QDir::Files), QStringList());
+}
+
+void TestDurableFile::startCheckReadsAndWritesNoneOfTheBytes()
+{
+    // A file of 8 MB: the check at start costs the same as for a small one.
+    QByteArray large;
+    const QByteArray line = QByteArray(1000, 'x') + '\n';
+    while (large.size() < 8 * 1024 * 1024)
+        large += line;
+    writeFile(large);
+    const auto before = bytesReadAndWritten();
+    QVERIFY(before.first >= 0 && before.second >= 0);
+    QVERIFY(DurableFile(path()).prepare().succeeded());
+    const auto after = bytesReadAndWritten();
+    QVERIFY2(after.first - before.first < 64 * 1024, qPrintable(QString::number(after.first - before.first)));
+    QVERIFY2(after.second - before.second < 64 * 1024,
+             qPrintable(QString::number(after.second - before.second)));
+    QCOMPARE(readFile(), large);
+    QCOMPARE(QDir(m_dir).entryList(QDir::Files), QStringList({"data.conf"}));
+
+    // Room for the next save is part of the check: where it is lacking, the check says so.
+    {
+        rlimit saved = {};
+        getrlimit(RLIMIT_FSIZE, &saved);
+        const auto previous = signal(SIGXFSZ, SIG_IGN);
+        rlimit small = saved;
+        small.rlim_cur = 1024 * 1024;
+        setrlimit(RLIMIT_FSIZE, &small);
+        const DurableFile::Outcome tooLarge = DurableFile(path()).prepare();
+        setrlimit(RLIMIT_FSIZE, &saved);
+        signal(SIGXFSZ, previous);
+        QVERIFY(!tooLarge.succeeded());
+        QVERIFY(!tooLarge.unreadable);
+    }
+    QCOMPARE(QDir(m_dir).entryList(QDir::Files), QStringList({"data.conf"}));
 }
 
 QTEST_GUILESS_MAIN(TestDurableFile)

@@ -42,6 +42,8 @@ private slots:
     void readOnlyFileIsNotReplaced();
     void failedSectionIsLeftToItsCallerToTell();
     void unsavedSectionIsKeptInAFileOfItsOwn();
+    void unsavedFileHoldsWhatTheSaveWouldHaveWritten();
+    void eventTypedByHandWhileTheListIsOpenIsKept();
     void lockHeldByRunningProcessFailsTheWriteAndSaysSo();
     void settingsGoUnderPasswordHomeWithoutHomeOrXdg();
 
@@ -461,8 +463,8 @@ void TestFileSettingsStore::unsavedSectionIsKeptInAFileOfItsOwn()
 
     // Each keeps its own file: a second one never replaces the first.
     QString problem;
-    const QString first = store->keepUnsaved("Alarms", pairs, problem);
-    const QString second = store->keepUnsaved("Alarms", {{"0", "09:00Y010 other"}}, problem);
+    const QString first = store->keepUnsaved("Alarms", pairs, {}, problem);
+    const QString second = store->keepUnsaved("Alarms", {{"0", "09:00Y010 other"}}, {}, problem);
     QVERIFY2(!first.isEmpty() && !second.isEmpty(), qPrintable(problem));
     QVERIFY(first != second);
     for (const QString& kept : {first, second}) {
@@ -483,12 +485,94 @@ void TestFileSettingsStore::unsavedSectionIsKeptInAFileOfItsOwn()
     QFile blocker(state);
     QVERIFY(blocker.open(QIODevice::WriteOnly));
     blocker.close();
-    const QString fallback = store->keepUnsaved("Alarms", pairs, problem);
+    const QString fallback = store->keepUnsaved("Alarms", pairs, {}, problem);
     QCOMPARE(QFileInfo(fallback).absolutePath(), runtime + QStringLiteral("/Quorvinet"));
     qunsetenv("XDG_RUNTIME_DIR");
     problem.clear();
-    QCOMPARE(store->keepUnsaved("Alarms", pairs, problem), QString());
+    QCOMPARE(store->keepUnsaved("Alarms", pairs, {}, problem), QString());
     QVERIFY(!problem.isEmpty());
+}
+
+void TestFileSettingsStore::unsavedFileHoldsWhatTheSaveWouldHaveWritten()
+{
+    // A folder of its own: another case leaves a file where the state folder was.
+    const QString state = m_root.filePath(QStringLiteral("rescue-state"));
+    QDir(state).removeRecursively();
+    const auto restore = qScopeGuard([] { qunsetenv("XDG_STATE_HOME"); });
+    qputenv("XDG_STATE_HOME", QFile::encodeName(state));
+    // A comment, a message that is no UTF-8, a line that is no event, and a value written escaped.
+    writeConf("[Options]\nLeft=1\n\n[Alarms]\n# wake, on weekdays\n0=06:00Y010 Wake\n; the caf\xE9\n"
+              "1=09:00Y010 Caf\xE9 au lait\n2=10:00Y0100 no event\n3=\\\"quoted\\\" and a\\\\n\n");
+    const auto store = makeStore();
+    FakeTimeSource clock;
+    ModuleAlarms alarms(*store, clock);
+    alarms.LoadAlarms();
+    QCOMPARE(alarms.count(), qint16(2));
+    alarms.record(0).Active = false;
+    AlarmRecord added;
+    added.AlarmTime = QTime(7, 0);
+    added.Action = 1;
+    added.Text = QStringLiteral("New");
+    QVERIFY(alarms.append(added) >= 0);
+
+    QString problem;
+    QString kept;
+    {
+        FullDisk full;
+        QVERIFY(!alarms.SaveAlarms());
+    }
+    kept = alarms.keepUnsavedAlarms(problem);
+    QVERIFY2(!kept.isEmpty(), qPrintable(problem));
+    QFile file(kept);
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    QByteArray rescued = file.readAll();
+    // Its own two lines of comment first, then the section.
+    QVERIFY(rescued.startsWith("# Quorvinet could not save"));
+    rescued = rescued.sliced(rescued.indexOf("\n[") + 1);
+    QVERIFY2(rescued.contains("# wake, on weekdays\n0=06:00N010 Wake\n"), rescued.constData());
+    QVERIFY2(rescued.contains("; the caf\xE9\n"), rescued.constData());
+    QVERIFY2(rescued.contains("=09:00Y010 Caf\xE9 au lait\n"), rescued.constData());
+    QVERIFY2(rescued.contains("=10:00Y0100 no event\n"), rescued.constData());
+
+    // The save that then succeeds writes exactly those bytes.
+    QVERIFY(alarms.SaveAlarms());
+    QCOMPARE(SettingsText(readConf()).sectionBytes(u"Alarms"), rescued);
+}
+
+void TestFileSettingsStore::eventTypedByHandWhileTheListIsOpenIsKept()
+{
+    writeConf("[Options]\nLeft=1\n\n[Alarms]\n# wake\n0=06:00Y010 Wake\n1=10:00Y0100 no event\n");
+    const auto store = makeStore();
+    FakeTimeSource clock;
+    ModuleAlarms alarms(*store, clock);
+    alarms.LoadAlarms();
+    QCOMPARE(alarms.count(), qint16(1));
+
+    // The list is open; the user types an event with a comment into the file, and [Options] is written.
+    QByteArray edited = readConf() + "# tea, typed by hand\n1=09:00Y010 Tea\n";
+    writeConf(edited);
+    QVERIFY(store->setValue("Options", "Left", "300"));
+    QCOMPARE(readConf(), edited.replace("Left=1\n", "Left=300\n"));
+
+    alarms.record(0).Active = false;
+    QVERIFY(alarms.SaveAlarms());
+    const QByteArray saved =
+        "[Options]\nLeft=300\n\n[Alarms]\n# wake\n0=06:00N010 Wake\n1=10:00Y0100 no event\n"
+        "# tea, typed by hand\n2=09:00Y010 Tea\n";
+    QCOMPARE(readConf(), saved);
+    const QString note = alarms.takeKeptNote();
+    QVERIFY2(note.contains(QStringLiteral("2=09:00Y010 Tea")), qPrintable(note));
+    QVERIFY2(note.contains(confPath()), qPrintable(note));
+    // It counts from now on, as if read with the others.
+    QCOMPARE(alarms.count(), qint16(2));
+    QCOMPARE(alarms.record(1).Text, QStringLiteral("Tea"));
+
+    // Said once: a later save knows the line.
+    alarms.record(1).Active = false;
+    QVERIFY(alarms.SaveAlarms());
+    QCOMPARE(alarms.takeKeptNote(), QString());
+    QCOMPARE(readConf(), QByteArray("[Options]\nLeft=300\n\n[Alarms]\n# wake\n0=06:00N010 Wake\n"
+                                    "# tea, typed by hand\n1=09:00N010 Tea\n2=10:00Y0100 no event\n"));
 }
 
 void TestFileSettingsStore::lockHeldByRunningProcessFailsTheWriteAndSaysSo()

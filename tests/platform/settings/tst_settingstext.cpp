@@ -22,6 +22,9 @@ private slots:
     void deletedEventTakesItsCommentEditedOneKeepsIt();
     void emptiedSectionGoesWithItsHeader_data();
     void emptiedSectionGoesWithItsHeader();
+    void linesTheWriterNeverReadAreKept_data();
+    void linesTheWriterNeverReadAreKept();
+    void sectionBytesAreTheSectionAsWritten();
 };
 
 void TestSettingsText::valueIsTheTextAfterTheFirstEquals_data()
@@ -269,9 +272,10 @@ void TestSettingsText::deletedEventTakesItsCommentEditedOneKeepsIt()
         const qsizetype equals = pair.indexOf(u'=');
         history.readAs.append(equals < 0
                                   ? std::nullopt
-                                  : std::optional(SettingsPair(pair.first(equals), pair.sliced(equals + 1))));
+                                  : std::optional(ReadPair::of(pair.first(equals), pair.sliced(equals + 1))));
     }
-    history.deleted = deleted;
+    for (const auto& [key, value] : deleted)
+        history.deleted.append(ReadPair::of(key, value));
     SettingsText text(before);
     text.replaceSection(u"Alarms", pairs, history);
     QCOMPARE(text.bytes(), after);
@@ -301,9 +305,86 @@ void TestSettingsText::emptiedSectionGoesWithItsHeader()
     QFETCH(QByteArray, after);
 
     SettingsText text(before);
-    text.replaceSection(u"Alarms", {});
+    text.replaceSection(u"Alarms", SettingsPairs());
     QCOMPARE(text.bytes(), after);
     QVERIFY(SettingsText(text.bytes()).sectionValues(u"Alarms").isEmpty());
+}
+
+void TestSettingsText::linesTheWriterNeverReadAreKept_data()
+{
+    QTest::addColumn<QByteArray>("before");
+    QTest::addColumn<SettingsPairs>("pairs");
+    // For each pair, the "key=value" it was read as; empty for a new one.
+    QTest::addColumn<QStringList>("readAs");
+    QTest::addColumn<SettingsPairs>("deleted");
+    QTest::addColumn<QByteArray>("after");
+    QTest::addColumn<SettingsPairs>("kept");
+
+    const SettingsPair wake{"0", "06:00Y010 Wake"};
+    const QByteArray read = "[Options]\nLeft=1\n\n[Alarms]\n# wake\n0=06:00Y010 Wake\n";
+    QTest::newRow("typed by hand while the list was open, with its comment")
+        << read + "# tea, by hand\n1=09:00Y010 Tea\n"
+        << SettingsPairs{wake, {"1", "07:00Y010 New"}} << QStringList{"0=06:00Y010 Wake", ""}
+        << SettingsPairs{} << read + "1=07:00Y010 New\n# tea, by hand\n2=09:00Y010 Tea\n"
+        << SettingsPairs{{"2", "09:00Y010 Tea"}};
+    QTest::newRow("typed by hand above the event the list deleted")
+        << QByteArray("[Alarms]\n; by hand\n7=09:00Y010 Tea\n# wake\n0=06:00Y010 Wake\n[Other]\nx=1\n")
+        << SettingsPairs{} << QStringList{} << SettingsPairs{wake}
+        << QByteArray("[Alarms]\n; by hand\n0=09:00Y010 Tea\n[Other]\nx=1\n")
+        << SettingsPairs{{"0", "09:00Y010 Tea"}};
+    // The list still holds the event as it read it: both are the user's, and both stay.
+    QTest::newRow("changed by hand while the list held it")
+        << QByteArray("[Alarms]\n# wake\n0=06:30Y010 Wake by hand\n; gym\n1=07:30Y1111 Gym\n")
+        << SettingsPairs{wake, {"1", "07:30Y1111 Gym"}} << QStringList{"0=06:00Y010 Wake", "1=07:30Y1111 Gym"}
+        << SettingsPairs{}
+        << QByteArray(
+               "[Alarms]\n0=06:00Y010 Wake\n; gym\n1=07:30Y1111 Gym\n# wake\n2=06:30Y010 Wake by hand\n")
+        << SettingsPairs{{"2", "06:30Y010 Wake by hand"}};
+    QTest::newRow("bytes that are no UTF-8 and an escaped value keep their bytes")
+        << QByteArray("[Alarms]\n0=06:00Y010 Wake\r\nx=09:00Y010 Caf\xE9\\\\n\r\n") << SettingsPairs{wake}
+        << QStringList{"0=06:00Y010 Wake"} << SettingsPairs{}
+        << QByteArray("[Alarms]\n0=06:00Y010 Wake\r\n1=09:00Y010 Caf\xE9\\\\n\r\n")
+        << SettingsPairs{{"1", QStringLiteral("09:00Y010 Caf\uFFFD\\n")}};
+    QTest::newRow("nothing new: nothing kept")
+        << read << SettingsPairs{{"0", "06:00N010 Wake"}} << QStringList{"0=06:00Y010 Wake"}
+        << SettingsPairs{} << QByteArray("[Options]\nLeft=1\n\n[Alarms]\n# wake\n0=06:00N010 Wake\n")
+        << SettingsPairs{};
+}
+
+void TestSettingsText::linesTheWriterNeverReadAreKept()
+{
+    QFETCH(QByteArray, before);
+    QFETCH(SettingsPairs, pairs);
+    QFETCH(QStringList, readAs);
+    QFETCH(SettingsPairs, deleted);
+    QFETCH(QByteArray, after);
+    QFETCH(SettingsPairs, kept);
+
+    SectionHistory history;
+    for (const QString& pair : readAs) {
+        const qsizetype equals = pair.indexOf(u'=');
+        history.readAs.append(equals < 0
+                                  ? std::nullopt
+                                  : std::optional(ReadPair::of(pair.first(equals), pair.sliced(equals + 1))));
+    }
+    for (const auto& [key, value] : deleted)
+        history.deleted.append(ReadPair::of(key, value));
+    history.keepUnread = true;
+    SettingsText text(before);
+    QCOMPARE(text.replaceSection(u"Alarms", pairs, history), kept);
+    QCOMPARE(text.bytes(), after);
+    QCOMPARE(SettingsText(text.bytes()).sectionValues(u"Alarms"), pairs + kept);
+}
+
+void TestSettingsText::sectionBytesAreTheSectionAsWritten()
+{
+    const QByteArray text =
+        "\xEF\xBB\xBF[Options]\r\nLeft=1\r\n\r\n[Alarms]\r\n# wake\r\n0=06:00Y010 Caf\xE9\r\n\r\n"
+        "[Other]\r\nx=1\r\n[Alarms]\r\n1=07:00Y010 b\r\n\r\n";
+    QCOMPARE(SettingsText(text).sectionBytes(u"Alarms"),
+             QByteArray("[Alarms]\r\n# wake\r\n0=06:00Y010 Caf\xE9\r\n\r\n[Alarms]\r\n1=07:00Y010 b\r\n"));
+    QCOMPARE(SettingsText("[Alarms]\n0=a").sectionBytes(u"Alarms"), QByteArray("[Alarms]\n0=a\n"));
+    QCOMPARE(SettingsText(text).sectionBytes(u"Missing"), QByteArray());
 }
 
 QTEST_GUILESS_MAIN(TestSettingsText)

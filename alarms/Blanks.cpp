@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "platform/text/Blanks.h"
+#include "alarms/Blanks.h"
 
 QStringView trimBlanks(QStringView text)
 {

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "platform/screen/Twips.h"
+#include "alarms/Twips.h"
 
 #include <cmath>
 
