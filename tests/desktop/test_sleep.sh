@@ -134,7 +134,8 @@ shown_boxes() {
 box_shown() { [[ -n "$(shown_boxes "$1")" ]]; }
 close_boxes() {
     local id
-    for id in $(shown_boxes "$1"); do xdotool key --window "$id" Return 2>/dev/null || true; done
+    # A real key press on the focused box: keys sent to a window with XSendEvent are another case.
+    for id in $(shown_boxes "$1"); do xdotool windowactivate --sync "$id" key Return 2>/dev/null || true; done
     poll 50 bash -c "! xdotool search --all --pid $CLOCK_PID --onlyvisible --name '^${1//[()]/.}\$' >/dev/null 2>&1" \
         >/dev/null || true
 }
