@@ -1,7 +1,12 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
+#include "app/CommandLine.h"
 #include "clock/ClockProgram.h"
 
 int main(int argc, char* argv[])
 {
-    return runClockProgram(argc, argv);
+    // Help and the version need no display.
+    const CommandLine command = CommandLine::parse(argc, argv);
+    if (command.endsHere)
+        return command.print();
+    return runClockProgram(argc, argv, command.request);
 }

@@ -2,10 +2,10 @@
 #include "clock/ClockProgram.h"
 
 #include "clock/frmScreen.h"
-#include "platform/process/ApplicationId.h"
-#include "platform/process/CommandLine.h"
-#include "platform/process/InstanceChannel.h"
-#include "platform/process/SingleInstance.h"
+#include "platform/activation/ApplicationId.h"
+#include "platform/activation/InstanceChannel.h"
+#include "platform/instance/SingleInstance.h"
+#include "platform/process/DescriptorLimit.h"
 #include "platform/process/TerminationSignals.h"
 #include "platform/settings/FileSettingsStore.h"
 #include "platform/time/TimeSource.h"
@@ -19,17 +19,14 @@
 #include <cstdlib>
 #include <optional>
 
-int runClockProgram(int& argc, char* argv[])
+int runClockProgram(int& argc, char* argv[], StartRequest request)
 {
+    raiseDescriptorLimit();
     // Through shared memory, Qt makes a round trip to the X server before it paints an area again,
     // which wakes the clock three times a second instead of once; its few pixels go faster plain.
     if (!qEnvironmentVariableIsSet("QT_XCB_NO_MITSHM"))
         qputenv("QT_XCB_NO_MITSHM", "1");
     ignoreBrokenConnectionSignal();
-    // Help and the version need no display.
-    const CommandLine command = CommandLine::parse(argc, argv);
-    if (command.endsHere)
-        return command.print();
     preferX11Platform(argc, argv);
     if (const QString problem = displayProblem(argc, argv); !problem.isEmpty()) {
         std::fprintf(stderr, "quorvinet: %s\n", problem.toLocal8Bit().constData());
@@ -56,9 +53,14 @@ int runClockProgram(int& argc, char* argv[])
         QTimer::singleShot(0, &screen, [&screen, text] { MessageBox::warning(&screen, text); });
     });
     if (!screen.Form_Load(instance)) {
-        // The running clock comes forward instead; where it cannot be reached, this start ends quietly.
-        InstanceChannel::ask(instance, command.request);
-        return 0;
+        // The running clock comes forward instead; where it cannot be reached, this start says so, as
+        // a shortcut that seems to do nothing would leave the user guessing.
+        const QString problem = InstanceChannel::ask(instance, request);
+        if (problem.isEmpty())
+            return 0;
+        std::fprintf(stderr, "quorvinet: a clock runs for %s, but it cannot be brought forward: %s\n",
+                     store.fileName().toLocal8Bit().constData(), problem.toLocal8Bit().constData());
+        return kRunningClockUnreachedExitStatus;
     }
     if (!instance.problem().isEmpty())
         std::fprintf(stderr, "quorvinet: runs without the single-instance lock: %s\n",
@@ -67,12 +69,14 @@ int runClockProgram(int& argc, char* argv[])
     QObject::connect(&laterStarts, &InstanceChannel::activateRequested, &screen, &frmScreen::bringForward);
     QObject::connect(&laterStarts, &InstanceChannel::schedulerRequested, &screen,
                      &frmScreen::bringForwardWithScheduler);
-    laterStarts.listen();
+    if (const QString problem = laterStarts.listen(); !problem.isEmpty())
+        std::fprintf(stderr, "quorvinet: a later start cannot bring this clock forward: %s\n",
+                     problem.toLocal8Bit().constData());
     screen.show();
     // A check that the settings file can be written, which waits on the disk: nothing the window needs
     // to appear. What it finds is told from the event loop, with the clock up.
     store.prepare();
-    if (command.request == StartRequest::OpenScheduler)
+    if (request == StartRequest::OpenScheduler)
         QTimer::singleShot(0, &screen, &frmScreen::mnushed_Click);
     return app.exec();
 }

@@ -36,9 +36,10 @@ PictureBox* pictureBox(QWidget* window, const char* name, double left, double to
 
 } // namespace
 
-DigitRow::DigitRow(QWidget* window, const TimeSource& time)
+DigitRow::DigitRow(QWidget* window, const TimeSource& time, TickerResources& resources)
     : m_window(window)
     , m_time(time)
+    , m_tickerResources(resources)
     , m_ratio(window->devicePixelRatioF())
 {
     loadPictures(DevicePixels::artworkScale(m_ratio));
@@ -122,9 +123,10 @@ void DigitRow::startServerDrawing()
     std::array<QRect, 6> places;
     for (size_t i = 0; i < places.size(); ++i)
         places[i] = m_digitBoxes[i]->placeInDevicePixels();
-    m_ticker = DigitTicker::start(m_window, Image3, places, m_time.forAnotherThread(), [this] {
-        QMetaObject::invokeMethod(this, &DigitRow::newMinute, Qt::QueuedConnection);
-    });
+    m_ticker = DigitTicker::start(
+        m_window, Image3, places, m_time.forAnotherThread(),
+        [this] { QMetaObject::invokeMethod(this, &DigitRow::newMinute, Qt::QueuedConnection); },
+        m_tickerResources);
 }
 
 void DigitRow::stopServerDrawing()

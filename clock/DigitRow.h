@@ -13,6 +13,7 @@ class PictureBox;
 class PictureCopier;
 class QWidget;
 class QWindow;
+class TickerResources;
 class TimeSource;
 
 // The time on the clock face: six digit boxes for "hh:mm:ss", the two separators between them, and
@@ -27,8 +28,9 @@ class DigitRow : public QObject
     Q_OBJECT
 public:
     // Makes the boxes as children of `window`, above what it already holds. time: the clock of the
-    // window, which the ticker thread follows with a reader of its own.
-    DigitRow(QWidget* window, const TimeSource& time);
+    // window, which the ticker thread follows with a reader of its own. resources: what the ticker thread
+    // takes from the system.
+    DigitRow(QWidget* window, const TimeSource& time, TickerResources& resources);
     ~DigitRow() override;
 
     // text: the time as "hh:mm:ss". Each box shows the picture of its digit; the separators never change.
@@ -59,6 +61,7 @@ protected:
 private:
     QWidget* m_window;
     const TimeSource& m_time;
+    TickerResources& m_tickerResources;
     // The pictures of the digits 0 to 9, and of the separator.
     std::array<QPixmap, 10> Image3;
     QPixmap m_separator;

@@ -2,7 +2,7 @@
 #include "clock/MissedNotice.h"
 
 #include "alarms/ModuleAlarms.h"
-#include "platform/process/ApplicationId.h"
+#include "platform/activation/ApplicationId.h"
 #include "platform/session/DesktopNotice.h"
 #include "platform/settings/SettingsStore.h"
 #include "platform/time/TimeSource.h"

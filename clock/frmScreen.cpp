@@ -10,7 +10,7 @@
 #include "clock/OutlinedFace.h"
 #include "clock/SleepAndWake.h"
 #include "clock/SlidingPanel.h"
-#include "platform/process/SingleInstance.h"
+#include "platform/instance/SingleInstance.h"
 #include "platform/screen/DevicePixels.h"
 #include "platform/settings/SettingsStore.h"
 #include "platform/sound/AlertSound.h"
@@ -20,6 +20,7 @@
 #include "platform/widgets/MessageBox.h"
 #include "platform/widgets/PlaceChild.h"
 #include "platform/x11/Compositing.h"
+#include "platform/x11/DigitTicker.h"
 #include "platform/x11/DragSettle.h"
 #include "platform/x11/SystemMove.h"
 #include "platform/x11/WindowOrdering.h"
@@ -87,10 +88,12 @@ QLabel* carrier(QWidget* parent, const char* name, double left, double top, doub
 
 } // namespace
 
-frmScreen::frmScreen(SettingsStore& store, const TimeSource& time, AlertSound* sound)
+frmScreen::frmScreen(SettingsStore& store, const TimeSource& time, AlertSound* sound,
+                     TickerResources* tickerResources)
     : QWidget(nullptr, Qt::FramelessWindowHint)
     , m_store(store)
     , m_time(time)
+    , m_tickerResources(tickerResources ? *tickerResources : TickerResources::system())
     , m_alarms(store, time)
     , m_builtInSound(sound ? nullptr : std::make_unique<BuiltInAlertSound>())
     , m_announcer(sound ? *sound : *m_builtInSound)
@@ -203,7 +206,7 @@ void frmScreen::buildFace()
     AccessibleRole::set(Label1, QAccessible::Button);
     Label1->setAccessibleName(QStringLiteral("Show the OnTop panel"));
 
-    m_digitRow = std::make_unique<DigitRow>(this, m_time);
+    m_digitRow = std::make_unique<DigitRow>(this, m_time, m_tickerResources);
 
     Picture2 = place(new SlidingPanel(kNavy, this), "Picture2", 1360, SlidingPanel::kRestTop, 1815, 1145);
     Picture2->setFrameStyle(QFrame::Panel | QFrame::Sunken);

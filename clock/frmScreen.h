@@ -26,6 +26,7 @@ class QTimer;
 class SettingsStore;
 class SingleInstance;
 class SlidingPanel;
+class TickerResources;
 class TimeSource;
 class TrayIcon;
 class frmAlarms;
@@ -36,8 +37,10 @@ class frmScreen : public QWidget
 {
     Q_OBJECT
 public:
-    // sound: the chime of announcements; the built-in one when none is given.
-    frmScreen(SettingsStore& store, const TimeSource& time, AlertSound* sound = nullptr);
+    // sound: the chime of announcements; the built-in one when none is given. tickerResources: what the
+    // thread that draws the seconds takes from the system; the system's own when none is given.
+    frmScreen(SettingsStore& store, const TimeSource& time, AlertSound* sound = nullptr,
+              TickerResources* tickerResources = nullptr);
     ~frmScreen() override;
 
     // The start-up sequence. False when another instance already runs: then nothing was read, shown
@@ -84,6 +87,7 @@ protected:
 private:
     SettingsStore& m_store;
     const TimeSource& m_time;
+    TickerResources& m_tickerResources;
     MinuteTick m_minuteTick;
     ModuleAlarms m_alarms;
     std::unique_ptr<AlertSound> m_builtInSound;

@@ -9,7 +9,7 @@ set -euo pipefail
 # window manager when there is no graphical session (tools/screenshot.sh, as run.sh does then).
 packages=(
     build-essential cmake pkg-config scdoc
-    qt6-base-dev libpulse-dev libxcb1-dev
+    qt6-base-dev libpulse-dev libxcb1-dev libx11-dev
     qt6-qpa-plugins fonts-dejavu-core tzdata
     xvfb openbox wmctrl x11-utils x11-xserver-utils imagemagick
 )

@@ -22,7 +22,7 @@ clang++-14 -std=c++20 -g -O1 -fPIC \
     -I"$top" $(pkg-config --cflags Qt6Core) \
     "$top/tools/fuzz/fuzz_stored_form.cpp" "$top/alarms/StoredAlarm.cpp" "$top/alarms/LastDone.cpp" \
     "$top/platform/settings/SettingsText.cpp" "$top/platform/settings/QuotedValue.cpp" \
-    "$top/platform/text/Blanks.cpp" \
+    "$top/alarms/Blanks.cpp" \
     $(pkg-config --libs Qt6Core) -o "$out/fuzz_stored_form"
 
 # One slow input (a second) or a runaway allocation counts as a finding, like a crash.

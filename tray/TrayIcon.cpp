@@ -6,9 +6,7 @@
 
 #include <QCursor>
 #include <QDBusConnection>
-#include <QDBusConnectionInterface>
-#include <QDBusInterface>
-#include <QDBusReply>
+#include <QDBusMessage>
 #include <QDBusVariant>
 #include <QMenu>
 #include <QSystemTrayIcon>
@@ -39,19 +37,25 @@ std::optional<int> mouseMessageOf(QSystemTrayIcon::ActivationReason reason)
 }
 
 // Qt gives the icon to a StatusNotifierItem host over D-Bus when the session has a watcher with a host
-// registered, and to an XEmbed tray otherwise, deciding once per process. The same question, asked once.
+// registered, and to an XEmbed tray otherwise, deciding once per process. The same question, asked once,
+// and never waiting on the bus or a stuck watcher for long: no introspection, and a timeout of its own.
 bool statusNotifierHostPresent()
 {
     static const bool present = [] {
+        constexpr int kAnswerTimeoutMs = 2000;
         QDBusConnection bus = QDBusConnection::sessionBus();
-        const QString watcher = QStringLiteral("org.kde.StatusNotifierWatcher");
-        if (!bus.isConnected() || !bus.interface() || !bus.interface()->isServiceRegistered(watcher))
+        if (!bus.isConnected())
             return false;
-        QDBusInterface properties(watcher, QStringLiteral("/StatusNotifierWatcher"),
-                                  QStringLiteral("org.freedesktop.DBus.Properties"), bus);
-        const QDBusReply<QDBusVariant> reply =
-            properties.call(QStringLiteral("Get"), watcher, QStringLiteral("IsStatusNotifierHostRegistered"));
-        return reply.isValid() && reply.value().variant().toBool();
+        const QString watcher = QStringLiteral("org.kde.StatusNotifierWatcher");
+        QDBusMessage ask = QDBusMessage::createMethodCall(watcher, QStringLiteral("/StatusNotifierWatcher"),
+                                                          QStringLiteral("org.freedesktop.DBus.Properties"),
+                                                          QStringLiteral("Get"));
+        ask.setArguments({watcher, QStringLiteral("IsStatusNotifierHostRegistered")});
+        // Only a watcher that runs counts; none is started for the question.
+        ask.setAutoStartService(false);
+        const QDBusMessage reply = bus.call(ask, QDBus::Block, kAnswerTimeoutMs);
+        return reply.type() == QDBusMessage::ReplyMessage &&
+               reply.arguments().value(0).value<QDBusVariant>().variant().toBool();
     }();
     return present;
 }

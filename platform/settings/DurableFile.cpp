@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "platform/settings/DurableFile.h"
 
+#include "platform/settings/Folders.h"
+
 #include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
@@ -490,7 +492,7 @@ DurableFile::Outcome DurableFile::prepare()
 DurableFile::Outcome DurableFile::underLock(const std::function<Step(const QString& target)>& step)
 {
     Outcome outcome;
-    if (outcome.problem = makeFolder(QFileInfo(m_fileName).absolutePath()); !outcome.succeeded())
+    if (outcome.problem = makeFolders(QFileInfo(m_fileName).absolutePath()); !outcome.succeeded())
         return outcome;
     const QString target = saveTarget(m_fileName, outcome.problem);
     if (!outcome.succeeded())
@@ -504,20 +506,6 @@ DurableFile::Outcome DurableFile::underLock(const std::function<Step(const QStri
     outcome.problem = done.problem;
     outcome.unreadable = done.unreadable;
     return outcome;
-}
-
-QString DurableFile::makeFolder(const QString& folder)
-{
-    if (QFileInfo(folder).isDir())
-        return {};
-    const QString parent = QFileInfo(folder).absolutePath();
-    if (parent != folder) {
-        if (QString problem = makeFolder(parent); !problem.isEmpty())
-            return problem;
-    }
-    if (::mkdir(native(folder).constData(), 0777) != 0 && !(errno == EEXIST && QFileInfo(folder).isDir()))
-        return errno == EEXIST ? errorText(ENOTDIR) : errorText(errno);
-    return {};
 }
 
 QString DurableFile::createNew(const QString& fileName, const QByteArray& bytes, bool* exists)

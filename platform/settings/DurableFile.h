@@ -53,8 +53,6 @@ public:
     // same short time whatever the file's size.
     Outcome prepare();
 
-    // Makes `folder` and its missing parents. Returns what went wrong, or the empty text.
-    static QString makeFolder(const QString& folder);
     // A new file of the user's own (mode 0600) holding `bytes`, synced; never over an existing file, in
     // which case *exists is set. Returns what went wrong, or the empty text.
     static QString createNew(const QString& fileName, const QByteArray& bytes, bool* exists = nullptr);

@@ -2,6 +2,7 @@
 #include "platform/settings/FileSettingsStore.h"
 
 #include "platform/settings/DurableFile.h"
+#include "platform/settings/Folders.h"
 #include "platform/settings/SettingsText.h"
 #include "platform/settings/XdgFolders.h"
 
@@ -18,7 +19,12 @@ FileSettingsStore::FileSettingsStore(const QString& fileName)
 
 QString FileSettingsStore::defaultFileName()
 {
-    return QDir(configHome()).filePath(QStringLiteral("Quorvinet.conf"));
+    return fileNameIn(configHome());
+}
+
+QString FileSettingsStore::fileNameIn(const QString& folder)
+{
+    return QDir(folder).filePath(QStringLiteral("Quorvinet.conf"));
 }
 
 QString FileSettingsStore::value(const QString& section, const QString& key) const
@@ -127,7 +133,7 @@ QString FileSettingsStore::keepUnsaved(const QString& section, const SettingsPai
         text.sectionBytes(section);
     const QString stamp = QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd-HHmmss"));
     for (const QString& folder : folders) {
-        if (problem = DurableFile::makeFolder(folder); !problem.isEmpty())
+        if (problem = makeFolders(folder); !problem.isEmpty())
             continue;
         for (int attempt = 1; attempt < 100; ++attempt) {
             const QString name = QDir(folder).filePath(

@@ -55,6 +55,8 @@ public:
     // Quorvinet.conf in configHome(): $XDG_CONFIG_HOME/Quorvinet/Quorvinet.conf; without XDG_CONFIG_HOME
     // under $HOME/.config, and without HOME under the home directory the password database gives.
     static QString defaultFileName();
+    // The settings file in `folder`: Quorvinet.conf.
+    static QString fileNameIn(const QString& folder);
 
 private:
     QString m_fileName;

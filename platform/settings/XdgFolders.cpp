@@ -24,6 +24,13 @@ QString passwordHome()
     return QFile::decodeName(found->pw_dir);
 }
 
+// $HOME, or the password database's home when that is unset.
+QString homeFolder()
+{
+    const QString home = qEnvironmentVariable("HOME");
+    return home.isEmpty() ? passwordHome() : home;
+}
+
 // An XDG base directory: the variable `name` when it holds an absolute path, else `fallback` under the
 // home folder ($HOME, or the password database's when that is unset).
 QString baseDirectory(const char* name, const QString& fallback)
@@ -31,10 +38,7 @@ QString baseDirectory(const char* name, const QString& fallback)
     const QString set = qEnvironmentVariable(name);
     if (!set.isEmpty() && !QDir::isRelativePath(set))
         return set;
-    QString home = qEnvironmentVariable("HOME");
-    if (home.isEmpty())
-        home = passwordHome();
-    return QDir(home).filePath(fallback);
+    return QDir(homeFolder()).filePath(fallback);
 }
 
 } // namespace
@@ -42,6 +46,16 @@ QString baseDirectory(const char* name, const QString& fallback)
 QString configHome()
 {
     return QDir(baseDirectory("XDG_CONFIG_HOME", QStringLiteral(".config"))).filePath(kProgramFolder);
+}
+
+QString defaultConfigHome()
+{
+    return QDir(homeFolder()).filePath(QStringLiteral(".config/") + kProgramFolder);
+}
+
+QString cacheHome()
+{
+    return QDir(baseDirectory("XDG_CACHE_HOME", QStringLiteral(".cache"))).filePath(kProgramFolder);
 }
 
 QString stateHome()

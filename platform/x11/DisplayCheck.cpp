@@ -32,18 +32,49 @@ bool opens(const QString& displayName)
 
 // For the message handler, which is a plain function.
 QtMessageHandler previousHandler = nullptr;
+// The display the X11 platform connects to; empty where Qt starts another platform.
 QByteArray guardedDisplay;
+// The platform Qt was asked for, as named; empty where it chooses for itself.
+QByteArray namedPlatform;
+// Qt said it found no plugin of that name, or could not load it: then no display was lost.
+bool pluginMissing = false;
+
+// The part of Qt's fatal message that lists the platform plugins it has, for the user to choose from.
+QByteArray availablePlugins(const QString& message)
+{
+    const QString prefix = QStringLiteral("Available platform plugins are: ");
+    const qsizetype at = message.indexOf(prefix);
+    if (at < 0)
+        return {};
+    QString list = message.sliced(at + prefix.size()).section(u'\n', 0, 0).trimmed();
+    if (list.endsWith(u'.'))
+        list.chop(1);
+    return list.toLocal8Bit();
+}
 
 void endOnFatal(QtMsgType type, const QMessageLogContext& context, const QString& message)
 {
     if (type != QtFatalMsg) {
+        if (type == QtWarningMsg && context.category && qstrcmp(context.category, "qt.qpa.plugin") == 0)
+            pluginMissing = true;
         if (previousHandler)
             previousHandler(type, context, message);
         return;
     }
     // Nothing is open or unsaved yet: the settings are read only once the application exists.
-    std::fprintf(stderr, "quorvinet: lost the X display \"%s\" while connecting to it\n",
-                 guardedDisplay.constData());
+    if (!guardedDisplay.isEmpty() && !pluginMissing) {
+        std::fprintf(stderr, "quorvinet: lost the X display \"%s\" while connecting to it\n",
+                     guardedDisplay.constData());
+    } else {
+        // Not a display gone: a plugin name mistyped, a plugin not installed, or one that could not start
+        // here. Qt's hint to reinstall would send the user the wrong way.
+        const QByteArray plugin =
+            namedPlatform.isEmpty() ? QByteArrayLiteral("of its choice") : '"' + namedPlatform + '"';
+        const QByteArray available = availablePlugins(message);
+        std::fprintf(stderr, "quorvinet: Qt could not start the platform plugin %s%s%s%s\n",
+                     plugin.constData(), available.isEmpty() ? "" : " (it has: ", available.constData(),
+                     available.isEmpty() ? "" : ")");
+    }
     std::_Exit(EXIT_FAILURE);
 }
 
@@ -114,7 +145,13 @@ QString displayProblem(int argc, char* argv[])
 
 DisplayLossGuard::DisplayLossGuard(int argc, char* argv[])
 {
-    guardedDisplay = x11DisplayName(argumentList(argc, argv), qEnvironmentVariable("DISPLAY")).toLocal8Bit();
+    const QStringList arguments = argumentList(argc, argv);
+    const PlatformChoice choice = platformChoice(arguments);
+    guardedDisplay = usesX11Platform(choice)
+                         ? x11DisplayName(arguments, qEnvironmentVariable("DISPLAY")).toLocal8Bit()
+                         : QByteArray();
+    namedPlatform = (choice.argument.isEmpty() ? choice.environment : choice.argument).toLocal8Bit();
+    pluginMissing = false;
     previousHandler = qInstallMessageHandler(endOnFatal);
 }
 

@@ -44,7 +44,9 @@ QString displayProblem(int argc, char* argv[]);
 // Between that check and Qt's own connection the display can still go away (a session ending as the
 // program starts, a server that takes no more clients). Qt then ends the process with abort(), a core
 // dump and a hint to reinstall. While a guard lives, such a fatal error ends the program with one line
-// naming the display and status 1 instead; Qt's other messages pass on as before.
+// naming the display and status 1 instead; Qt's other messages pass on as before. Where the platform
+// plugin itself is missing or cannot start (-platform with a wrong name), that line names the plugin and
+// those Qt has, after Qt's own warning: no display was lost, and reinstalling would not help.
 class DisplayLossGuard
 {
 public:

@@ -2,20 +2,19 @@
 #include "platform/x11/PictureCopier.h"
 
 #include "platform/screen/DevicePixels.h"
+#include "platform/x11/X11Display.h"
 #include "platform/x11/XcbPictureCopier.h"
 
-#include <QGuiApplication>
 #include <QWidget>
-#include <QtGui/qguiapplication_platform.h>
 
 #include <algorithm>
 
 std::unique_ptr<PictureCopier> PictureCopier::forWindow(QWidget* window, const QList<QPixmap>& pictures)
 {
-    auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
-    if (!x11 || !x11->connection() || !fitsWindow(window, pictures))
+    xcb_connection_t* connection = X11Display::connection();
+    if (!connection || !fitsWindow(window, pictures))
         return nullptr;
-    return XcbPictureCopier::create(x11->connection(), static_cast<xcb_window_t>(window->winId()), pictures);
+    return XcbPictureCopier::create(connection, static_cast<xcb_window_t>(window->winId()), pictures);
 }
 
 bool PictureCopier::fitsWindow(const QWidget* window, const QList<QPixmap>& pictures)

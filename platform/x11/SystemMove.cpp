@@ -1,30 +1,18 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "platform/x11/SystemMove.h"
 
+#include "platform/x11/X11Display.h"
+
 #include <QGuiApplication>
 #include <QScreen>
 #include <QWidget>
 #include <QWindow>
-#include <QtGui/qguiapplication_platform.h>
-
-#include <xcb/xcb.h>
 
 #include <cstdlib>
 
 namespace SystemMove {
 
 namespace {
-
-xcb_connection_t* x11Connection()
-{
-    auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
-    return x11 ? x11->connection() : nullptr;
-}
-
-xcb_window_t rootOf(xcb_connection_t* connection)
-{
-    return xcb_setup_roots_iterator(xcb_get_setup(connection)).data->root;
-}
 
 // Qt keeps each screen's top-left corner in both units and scales what lies beyond it, each screen by
 // its own ratio: a point is converted by the screen it lies on, not by the one the window was last on.
@@ -48,11 +36,11 @@ QPoint fromDevicePixels(const QWindow* window, const QPoint& device)
 
 bool leftButtonHeld()
 {
-    xcb_connection_t* connection = x11Connection();
-    if (!connection || xcb_connection_has_error(connection))
+    xcb_connection_t* connection = X11Display::connection();
+    if (!connection)
         return false;
     xcb_query_pointer_reply_t* reply =
-        xcb_query_pointer_reply(connection, xcb_query_pointer(connection, rootOf(connection)), nullptr);
+        xcb_query_pointer_reply(connection, xcb_query_pointer(connection, X11Display::rootWindow()), nullptr);
     if (!reply)
         return false;
     const bool held = (reply->mask & XCB_KEY_BUT_MASK_BUTTON_1) != 0;
@@ -70,13 +58,13 @@ bool start(QWidget* window)
 
 std::optional<QPoint> placeOnScreen(QWidget* window)
 {
-    xcb_connection_t* connection = x11Connection();
+    xcb_connection_t* connection = X11Display::connection();
     const QWindow* handle = window ? window->windowHandle() : nullptr;
-    if (!connection || xcb_connection_has_error(connection) || !handle || !handle->handle())
+    if (!connection || !handle || !handle->handle())
         return std::nullopt;
     const auto id = static_cast<xcb_window_t>(handle->winId());
     xcb_translate_coordinates_reply_t* reply = xcb_translate_coordinates_reply(
-        connection, xcb_translate_coordinates(connection, id, rootOf(connection), 0, 0), nullptr);
+        connection, xcb_translate_coordinates(connection, id, X11Display::rootWindow(), 0, 0), nullptr);
     if (!reply)
         return std::nullopt;
     const QPoint device(reply->dst_x, reply->dst_y);

@@ -1,15 +1,12 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "platform/x11/WindowOrdering.h"
 
-#include <QGuiApplication>
+#include "platform/x11/X11Display.h"
+
 #include <QVariant>
 #include <QWidget>
 #include <QWindow>
-#include <QtGui/qguiapplication_platform.h>
 
-#include <xcb/xcb.h>
-
-#include <cstdlib>
 #include <optional>
 
 namespace WindowOrdering {
@@ -28,29 +25,17 @@ struct X11Window
     xcb_atom_t skipPager;
 };
 
-xcb_atom_t internAtom(xcb_connection_t* connection, const char* name)
-{
-    const xcb_intern_atom_cookie_t cookie = xcb_intern_atom(connection, 0, qstrlen(name), name);
-    xcb_intern_atom_reply_t* reply = xcb_intern_atom_reply(connection, cookie, nullptr);
-    if (!reply)
-        return XCB_ATOM_NONE;
-    const xcb_atom_t atom = reply->atom;
-    std::free(reply);
-    return atom;
-}
-
 std::optional<X11Window> x11Window(QWidget* window)
 {
-    auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
-    xcb_connection_t* connection = x11 ? x11->connection() : nullptr;
+    xcb_connection_t* connection = X11Display::connection();
     if (!connection)
         return std::nullopt;
     return X11Window{connection,
                      static_cast<xcb_window_t>(window->winId()),
-                     internAtom(connection, "_NET_WM_STATE"),
-                     internAtom(connection, "_NET_WM_STATE_ABOVE"),
-                     internAtom(connection, "_NET_WM_STATE_SKIP_TASKBAR"),
-                     internAtom(connection, "_NET_WM_STATE_SKIP_PAGER")};
+                     X11Display::atom("_NET_WM_STATE"),
+                     X11Display::atom("_NET_WM_STATE_ABOVE"),
+                     X11Display::atom("_NET_WM_STATE_SKIP_TASKBAR"),
+                     X11Display::atom("_NET_WM_STATE_SKIP_PAGER")};
 }
 
 // During a show event the widget already counts as visible, but its native window is not mapped yet.
@@ -71,8 +56,7 @@ void requestStates(const X11Window& x, bool add, xcb_atom_t first, xcb_atom_t se
     event.data.data32[1] = first;
     event.data.data32[2] = second;
     event.data.data32[3] = 1; // from a normal application
-    const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(x.connection)).data->root;
-    xcb_send_event(x.connection, 0, root,
+    xcb_send_event(x.connection, 0, X11Display::rootWindow(),
                    XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY,
                    reinterpret_cast<const char*>(&event));
     xcb_flush(x.connection);

@@ -2,10 +2,9 @@
 #include "platform/x11/XcbDigitTicker.h"
 
 #include "platform/time/TimeSource.h"
+#include "platform/x11/X11Display.h"
 
-#include <QGuiApplication>
 #include <QWidget>
-#include <QtGui/qguiapplication_platform.h>
 
 #include <algorithm>
 #include <cerrno>
@@ -30,8 +29,6 @@ constexpr timespec kOneSecond{1, 0};
 
 static_assert(sizeof(xcb_copy_area_request_t) == 28, "a CopyArea request is 28 bytes on the wire");
 
-DigitTicker::Refusal nextRefusal = DigitTicker::Refusal::None;
-
 std::array<int, 6> digitsOf(const QTime& time)
 {
     return {time.hour() / 10,   time.hour() % 10,   time.minute() / 10,
@@ -40,28 +37,37 @@ std::array<int, 6> digitsOf(const QTime& time)
 
 } // namespace
 
-void DigitTicker::refuseNextStart(Refusal refusal)
+int TickerResources::openStopCounter()
 {
-    nextRefusal = refusal;
+    return eventfd(0, EFD_CLOEXEC);
+}
+
+std::thread TickerResources::startThread(std::function<void()> work)
+{
+    return std::thread(std::move(work));
+}
+
+TickerResources& TickerResources::system()
+{
+    static TickerResources resources;
+    return resources;
 }
 
 std::unique_ptr<DigitTicker> DigitTicker::start(QWidget* window, const std::array<QPixmap, 10>& digits,
                                                 const std::array<QRect, 6>& boxes,
                                                 std::unique_ptr<TimeSource> time,
-                                                std::function<void()> newMinute)
+                                                std::function<void()> newMinute, TickerResources& resources)
 {
-    const Refusal refusal = std::exchange(nextRefusal, Refusal::None);
-    auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
-    if (!time || !x11 || !x11->connection() ||
+    if (!time || !X11Display::connection() ||
         !PictureCopier::fitsWindow(window, {digits.begin(), digits.end()}))
         return nullptr;
     // The toolkit's connection belongs to its own thread; ours needs one of its own to the same server.
-    xcb_connection_t* connection = xcb_connect(nullptr, nullptr);
-    if (xcb_connection_has_error(connection)) {
-        xcb_disconnect(connection);
+    // Not to DISPLAY's: started with -display, the program's DISPLAY names another server, where a
+    // window of the same id may belong to another program.
+    xcb_connection_t* connection = X11Display::openAnother();
+    if (!connection)
         return nullptr;
-    }
-    // Also proves that this is the toolkit's server: the window is known here.
+    // Also proves that the window is there: a window that has gone is not drawn into.
     std::unique_ptr<XcbPictureCopier> copier = XcbPictureCopier::create(
         connection, static_cast<xcb_window_t>(window->winId()), {digits.begin(), digits.end()});
     if (!copier) {
@@ -72,7 +78,7 @@ std::unique_ptr<DigitTicker> DigitTicker::start(QWidget* window, const std::arra
                                                    std::move(time), std::move(newMinute));
     // The window's own timer draws the seconds instead: a clock that cannot end its thread would keep
     // the program from ending.
-    if (!ticker->begin(refusal))
+    if (!ticker->begin(resources))
         return nullptr;
     return ticker;
 }
@@ -90,18 +96,13 @@ XcbDigitTicker::XcbDigitTicker(xcb_connection_t* connection, std::unique_ptr<Xcb
         m_digitKeys[i] = digits[i].cacheKey();
 }
 
-bool XcbDigitTicker::begin(Refusal refusal)
+bool XcbDigitTicker::begin(TickerResources& resources)
 {
-    if (refusal == Refusal::StopCounter)
-        errno = EMFILE;
-    else
-        m_stop = eventfd(0, EFD_CLOEXEC);
+    m_stop = resources.openStopCounter();
     if (m_stop < 0)
         return false;
     try {
-        if (refusal == Refusal::Thread)
-            throw std::system_error(std::make_error_code(std::errc::resource_unavailable_try_again));
-        m_thread = std::thread(&XcbDigitTicker::run, this);
+        m_thread = resources.startThread([this] { run(); });
     } catch (const std::system_error&) {
         return false;
     }

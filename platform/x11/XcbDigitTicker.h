@@ -5,7 +5,6 @@
 #include "platform/x11/XcbPictureCopier.h"
 
 #include <atomic>
-#include <thread>
 
 #include <xcb/xcb.h>
 
@@ -19,7 +18,7 @@ public:
     ~XcbDigitTicker() override;
 
     // Starts the thread; false when the system refuses it or its wake-up counter.
-    bool begin(Refusal refusal);
+    bool begin(TickerResources& resources);
 
     void redrawAll() override { m_redrawAll = true; }
 

@@ -2,13 +2,13 @@
 // The clock's digit row on a real X server, where a thread of its own draws the seconds: who ticks when,
 // and the seconds following the window onto a new native window.
 #include "MemorySettingsStore.h"
+#include "RefusingTickerResources.h"
 #include "clock/DigitRow.h"
 #include "clock/PictureBox.h"
 #include "clock/frmScreen.h"
-#include "platform/process/SingleInstance.h"
+#include "platform/instance/SingleInstance.h"
 #include "platform/sound/AlertSound.h"
 #include "platform/time/TimeSource.h"
-#include "platform/x11/DigitTicker.h"
 
 #include <QPainter>
 #include <QScreen>
@@ -96,7 +96,7 @@ void TestDigitRow::hiddenWindowTicksItself()
 {
     FaceWindow window;
     window.resize(300, 260);
-    DigitRow row(&window, m_time);
+    DigitRow row(&window, m_time, TickerResources::system());
     window.show();
     QVERIFY(QTest::qWaitForWindowExposed(&window));
     QVERIFY(row.needsOwnTick());
@@ -117,7 +117,7 @@ void TestDigitRow::secondsFollowANewNativeWindow()
 {
     FaceWindow window;
     window.resize(300, 260);
-    DigitRow row(&window, m_time);
+    DigitRow row(&window, m_time, TickerResources::system());
     row.show(QStringLiteral("09:05:03"));
     window.show();
     QVERIFY(QTest::qWaitForWindowExposed(&window));
@@ -145,10 +145,11 @@ void TestDigitRow::refusedTickerLeavesTheSecondsToTheWindow()
 {
     FaceWindow window;
     window.resize(300, 260);
-    DigitRow row(&window, m_time);
+    RefusingTickerResources system;
+    DigitRow row(&window, m_time, system);
     window.show();
     QVERIFY(QTest::qWaitForWindowExposed(&window));
-    DigitTicker::refuseNextStart(DigitTicker::Refusal::Thread);
+    system.refuseNext(RefusingTickerResources::Refusal::Thread);
     row.drawThroughServer();
     QVERIFY(row.needsOwnTick());
     // The window's tick still shows the digits, copied inside the server.
@@ -173,9 +174,9 @@ void TestDigitRow::clockTicksItselfOnlyWhereNoThreadDoes()
                             lockDir.path(), lockDir.path()};
     MemorySettingsStore store;
     SilentSound sound;
-    frmScreen screen(store, m_time, &sound);
-    if (refused)
-        DigitTicker::refuseNextStart(DigitTicker::Refusal::Thread);
+    RefusingTickerResources system(refused ? RefusingTickerResources::Refusal::Thread
+                                           : RefusingTickerResources::Refusal::None);
+    frmScreen screen(store, m_time, &sound, &system);
     QVERIFY(screen.Form_Load(instance));
     screen.show();
     QVERIFY(QTest::qWaitForWindowExposed(&screen));

@@ -6,7 +6,7 @@
 #include "clock/PictureBox.h"
 #include "clock/RegionFromPicture.h"
 #include "clock/frmScreen.h"
-#include "platform/process/SingleInstance.h"
+#include "platform/instance/SingleInstance.h"
 #include "platform/sound/AlertSound.h"
 #include "platform/widgets/MessageBox.h"
 #include "platform/x11/WindowOrdering.h"

@@ -4,7 +4,7 @@
 #include "FakeTimeSource.h"
 #include "MemorySettingsStore.h"
 #include "clock/frmScreen.h"
-#include "platform/process/SingleInstance.h"
+#include "platform/instance/SingleInstance.h"
 #include "platform/sound/AlertSound.h"
 
 #include <QTemporaryDir>

@@ -54,6 +54,19 @@ begin_ordinary_user() {
 }
 in_user() { "${AS_USER[@]}" "$@"; }
 
+# A session bus of the ordinary user's own (a bus lets in only its own user), for the clocks that user
+# runs: its address is added to USER_ENV, and USER_BUS holds it as NAME=VALUE. After begin_ordinary_user.
+start_user_session_bus() {
+    local fifo="$RIG_DIR/userbusaddress"
+    : >"$fifo"
+    "${AS_USER[@]}" dbus-daemon --session --nofork --nopidfile --address="unix:path=$USER_ROOT/bus" \
+        --print-address=3 3>"$fifo" 2>"$RIG_DIR/userdbus.log" &
+    rig_track $!
+    rig_wait_for 100 test -s "$fifo" || { rig_log "the user's dbus-daemon did not start"; return 1; }
+    USER_BUS="DBUS_SESSION_BUS_ADDRESS=$(head -n1 "$fifo")"
+    USER_ENV+=("$USER_BUS" NO_AT_BRIDGE=1)
+}
+
 # Writes the settings file as a person would by hand: write_conf '[Options]' 'Left=1500' ...
 write_conf() {
     mkdir -p "$XDG_CONFIG_HOME/Quorvinet"

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # SPDX-License-Identifier: GPL-3.0-or-later
 # Started where there is no display to show on, the program says which display it could not open, in
-# one line, and ends with a plain failure status rather than an abort.
+# one line, and ends with a plain failure status rather than an abort; asked for a platform plugin Qt
+# does not have, it names the plugin instead.
 #   bash test_nodisplay.sh QUORVINET
 set -uo pipefail
 QUORVINET=$1
@@ -53,6 +54,21 @@ for entry in "${cases[@]}"; do
     label="${fields[*]:2}"
     check "[$label] ends with status $want, not an abort (got $STATUS)" test "$STATUS" -eq "$want"
     check "[$label] says in one line it cannot use $names (said: $ERR)" one_line_naming "$names"
+    check "[$label] no reinstall hint" test -z "$(grep -i reinstall "$work/err")"
+done
+
+# A platform plugin Qt does not have is what the program names, with the plugins Qt has: no display
+# was lost (even where one is named and cannot be opened), and reinstalling would not help.
+last_line() { tail -n1 "$work/err"; }
+for entry in "--|-platform|nosuch" "QT_QPA_PLATFORM=nosuch|--" "DISPLAY=:$unused|--|-platform|nosuch"; do
+    IFS='|' read -r -a fields <<<"$entry"
+    run_without_display "${fields[@]}"
+    label="${fields[*]}"
+    check "[$label] ends with status 1, not an abort (got $STATUS)" test "$STATUS" -eq 1
+    check "[$label] its last line names the missing plugin (said: $ERR)" \
+        grep -q '^quorvinet: Qt could not start the platform plugin "nosuch"' <(last_line)
+    check "[$label] and the plugins Qt has" grep -q '(it has: .*xcb.*)$' <(last_line)
+    check "[$label] speaks of no X display" test -z "$(grep -i 'X display' "$work/err")"
     check "[$label] no reinstall hint" test -z "$(grep -i reinstall "$work/err")"
 done
 

@@ -3,8 +3,10 @@
 # A second start is the keyboard's way to the clock: started while the clock runs, the program brings
 # the running clock forward (shown if hidden, raised, given the focus) and ends at once with status 0;
 # with --scheduler it also opens the running clock's events list, and without a running clock it starts
-# one with its list open. The running copy is reached over the session bus where there is one, and over
-# a local socket in the runtime folder where there is none.
+# one with its list open. The running copy is reached over the session bus, through the standard
+# org.freedesktop.Application interface, which a launcher may call as well. A second start that cannot
+# reach the running copy (no bus, a stopped copy) says so and ends with status 3 within the 2 seconds
+# it waits for an answer. The clock also raises its soft limit of open files to the hard one.
 source "$(dirname "$0")/lib.sh"
 
 rig_begin
@@ -63,22 +65,46 @@ focus_other() {
     poll 30 other_has_focus >/dev/null
 }
 
+APP_ID=io.github.quorvinet.Quorvinet
+APP_PATH=/io/github/quorvinet/Quorvinet
+# A call of the org.freedesktop.Application interface, as a launcher makes it: method $1, arguments after.
+app_call() {
+    local method=$1
+    shift
+    timeout 20 gdbus call --session -d "$APP_ID" -o "$APP_PATH" -m "org.freedesktop.Application.$method" "$@"
+}
+
+# Asks the running clock to come forward, in the way $HOW names; sets SECOND_STATUS.
+ask_forward() {
+    SECOND_STATUS=0
+    if [[ $HOW == "a launcher's call" ]]; then
+        app_call Activate '{}' >"$RIG_DIR/second.log" 2>&1 || SECOND_STATUS=$?
+        # gdbus prints the empty answer.
+        grep -vxF '()' "$RIG_DIR/second.log" >"$RIG_DIR/second.err" || true
+        mv "$RIG_DIR/second.err" "$RIG_DIR/second.log"
+    else
+        second_start "$@"
+    fi
+}
+ask_scheduler() {
+    if [[ $HOW == "a launcher's call" ]]; then
+        SECOND_STATUS=0
+        app_call ActivateAction "'scheduler'" '[]' '{}' >/dev/null || SECOND_STATUS=$?
+    else
+        second_start --scheduler
+    fi
+}
+
 # $1 names the way the running copy is reached.
 bring_forward_case() {
     local how=$1 menu
+    HOW=$how
     write_conf '[Options]' 'Left=1500' 'Top=3000' '[Alarms]' '0=07:30Y010 Wake up'
     start_clock
     WID=$(clock_window) || { echo "FAIL - $how: the clock window did not appear"; cat "$RIG_DIR/clock.log"; exit 1; }
     ICON=$(wait_tray_icon) || ICON=""
     check "$how: the tray icon is there" test -n "$ICON"
-    if [[ $how == "the session bus" ]]; then
-        check "$how: the clock owns its application id on the bus" rig_bus_name_owned io.github.quorvinet.Quorvinet
-        # Only the bus is left to reach it by.
-        rm -f "$XDG_RUNTIME_DIR"/quorvinet-*.socket
-    else
-        check "$how: the clock listens on a socket in the runtime folder" \
-            bash -c "ls '$XDG_RUNTIME_DIR'/quorvinet-*.socket >/dev/null"
-    fi
+    check "$how: the clock owns its application id on the bus" rig_bus_name_owned "$APP_ID"
 
     # Hidden from the face menu, with another program's window in front holding the focus.
     menu=$(face_menu) || menu=""
@@ -88,7 +114,7 @@ bring_forward_case() {
     check "$how: another window has the focus" other_has_focus
     shot "secondstart-$how-hidden"
 
-    second_start
+    ask_forward
     check "$how: the second start ends with status 0" test "$SECOND_STATUS" -eq 0
     check "$how: the second start prints nothing" test ! -s "$RIG_DIR/second.log"
     check "$how: the hidden clock is shown again" wait_map_state "$WID" IsViewable
@@ -105,20 +131,20 @@ bring_forward_case() {
     # Shown but behind the other window: raised and focused.
     focus_other
     check "$how: the other window has the focus again" other_has_focus
-    second_start
+    ask_forward
     check "$how: behind another window, the second start ends with status 0" test "$SECOND_STATUS" -eq 0
     check "$how: behind another window, the clock gets the focus" poll 30 clock_has_focus
     check "$how: and is raised above it" clock_above_other
 
     # --scheduler opens the running clock's list, once however often it is asked.
     focus_other
-    second_start --scheduler
+    ask_scheduler
     check "$how: --scheduler ends with status 0" test "$SECOND_STATUS" -eq 0
     check "$how: --scheduler opens the running clock's events list" poll 50 one_list
     LIST=$(window_titled 'Events list' | head -n1)
     [[ -n "$LIST" ]] && check "$how: the list has the focus" poll 30 has_focus "$LIST"
     shot "secondstart-$how-scheduler"
-    second_start --scheduler
+    ask_scheduler
     check "$how: a second --scheduler ends with status 0" test "$SECOND_STATUS" -eq 0
     sleep 0.5
     check "$how: still one list" one_list
@@ -133,18 +159,15 @@ bring_forward_case() {
 start_other_window
 [[ -n "$OTHER" ]] || { echo "FAIL - xmessage did not show"; exit 1; }
 
-echo "# no session bus: the local socket in the runtime folder"
-bring_forward_case "the local socket"
-
-echo "# a start that cannot reach the running clock ends quietly, as before"
+echo "# no session bus: a second start cannot reach the running clock, and says so"
 start_clock
 WID=$(clock_window) || { echo "FAIL - the clock window did not appear"; exit 1; }
-rm -f "$XDG_RUNTIME_DIR"/quorvinet-*.socket
 focus_other
 second_start
-check "unreachable: the second start ends with status 0" test "$SECOND_STATUS" -eq 0
-check "unreachable: it prints nothing" test ! -s "$RIG_DIR/second.log"
-check "unreachable: one process runs" test "$(running_copies)" -eq 1
+check "no bus: the second start ends with status 3 (got $SECOND_STATUS)" test "$SECOND_STATUS" -eq 3
+check "no bus: it says why" grep -q "cannot be brought forward: there is no session bus" "$RIG_DIR/second.log"
+check "no bus: one process runs" test "$(running_copies)" -eq 1
+check "no bus: the running clock said nothing about it" test ! -s "$RIG_DIR/clock.log"
 kill "$CLOCK_PID"
 wait_exit "$CLOCK_PID" 50 || true
 
@@ -165,5 +188,80 @@ wait_exit "$CLOCK_PID" 50 || true
 echo "# a session bus: the running clock owns its application id there"
 rig_start_session_bus
 bring_forward_case "the session bus"
+bring_forward_case "a launcher's call"
+
+echo "# the interface answers what the clock does not do with an error, and the clock goes on"
+start_clock prlimit --nofile=1024:4096 --
+WID=$(clock_window) || { echo "FAIL - the clock window did not appear"; exit 1; }
+rig_wait_for 100 rig_bus_name_owned "$APP_ID" || true
+refused() {
+    local out status=0
+    out=$(app_call "$@" 2>&1) || status=$?
+    [[ $status -ne 0 && $out == *"$EXPECTED_ERROR"* ]]
+}
+EXPECTED_ERROR=org.freedesktop.DBus.Error.NotSupported
+check "Open is refused: the clock opens no files" refused Open "['file:///etc/passwd']" '{}'
+EXPECTED_ERROR=org.freedesktop.DBus.Error.InvalidArgs
+check "an action the clock does not have is refused" refused ActivateAction "'quit'" '[]' '{}'
+check "and the clock still runs" kill -0 "$CLOCK_PID"
+check "no events list opened" no_list
+
+echo "# the clock's soft limit of open files is raised to the hard one"
+limits_line() { awk '/^Max open files/ {print $4, $5}' "/proc/$CLOCK_PID/limits"; }
+check "started with 1024 of 4096, it may open 4096 files (got $(limits_line))" test "$(limits_line)" = "4096 4096"
+kill "$CLOCK_PID"
+wait_exit "$CLOCK_PID" 50 || true
+
+echo "# a stopped running copy: the second start waits at most its 2 seconds, then says so"
+start_clock
+WID=$(clock_window) || { echo "FAIL - the clock window did not appear"; exit 1; }
+rig_wait_for 100 rig_bus_name_owned "$APP_ID" || true
+kill -STOP "$CLOCK_PID"
+began=$(date +%s%N)
+second_start
+took=$((($(date +%s%N) - began) / 1000000))
+kill -CONT "$CLOCK_PID"
+echo "# the second start took $took ms"
+check "stopped copy: the second start ended by itself, before the 20 s of timeout (status $SECOND_STATUS)" \
+    test "$SECOND_STATUS" -ne 124
+check "stopped copy: with status 3" test "$SECOND_STATUS" -eq 3
+check "stopped copy: it says why" grep -q "cannot be brought forward: it did not answer within 2 seconds" "$RIG_DIR/second.log"
+check "stopped copy: one process runs" test "$(running_copies)" -eq 1
+kill "$CLOCK_PID"
+wait_exit "$CLOCK_PID" 50 || true
+
+echo "# two settings files on one bus: each start reaches its own clock; the user's own holds the application id"
+# The process that owns bus name $1.
+owner_pid() {
+    gdbus call --session -d org.freedesktop.DBus -o /org/freedesktop/DBus \
+        -m org.freedesktop.DBus.GetConnectionUnixProcessID "$1" 2>/dev/null | sed -n 's/.*uint32 \([0-9]*\).*/\1/p'
+}
+owned_by() { test "$(owner_pid "$1")" = "$2"; }
+# The rig's XDG_CONFIG_HOME is not ~/.config: this clock is one of other settings, first on the bus.
+start_clock
+OTHERS_PID=$CLOCK_PID
+clock_window >/dev/null || { echo "FAIL - the clock of other settings did not appear"; exit 1; }
+check "other settings, alone: that clock holds the application id, for a launcher" poll 50 owned_by "$APP_ID" "$OTHERS_PID"
+# The user's own settings, ~/.config/Quorvinet/Quorvinet.conf.
+start_clock env -u XDG_CONFIG_HOME
+OWN_PID=$CLOCK_PID
+clock_window >/dev/null || { echo "FAIL - the clock of the user's own settings did not appear"; exit 1; }
+check "the user's own settings: that clock takes the application id over" poll 50 owned_by "$APP_ID" "$OWN_PID"
+check "two clocks run" test "$(running_copies)" -eq 2
+second_start --scheduler
+check "a start for the rig's settings ends with status 0" test "$SECOND_STATUS" -eq 0
+CLOCK_PID=$OTHERS_PID
+check "and opens the list of the clock of those settings" poll 50 one_list
+CLOCK_PID=$OWN_PID
+check "not that of the other clock" no_list
+SECOND_STATUS=0
+env -u XDG_CONFIG_HOME timeout 20 "$QUORVINET" --scheduler >"$RIG_DIR/second.log" 2>&1 || SECOND_STATUS=$?
+check "a start for the user's own settings ends with status 0" test "$SECOND_STATUS" -eq 0
+check "and opens the list of the clock of the user's own settings" poll 50 one_list
+check "still two clocks" test "$(running_copies)" -eq 2
+shot secondstart-two-settings
+kill "$OWN_PID" "$OTHERS_PID"
+wait_exit "$OWN_PID" 50 || true
+wait_exit "$OTHERS_PID" 50 || true
 
 finish

@@ -71,10 +71,19 @@ check "read-only directory: nothing was left in it" \
 in_user chmod 755 "$USER_ROOT/config/Quorvinet"
 
 # --- A read-only settings folder (XDG_CONFIG_HOME itself, with no Quorvinet folder in it) still lets
-# only one clock run: the instance lock goes to the runtime folder, or without one to a folder of the
-# user's own in the temporary folder. A second start ends with status 0.
+# only one clock run: the instance lock goes to the runtime folder, or without one to the program's
+# folder in the user's cache folder, never to a folder another user made: here another user (daemon)
+# has planted a folder open to all where earlier versions looked, in the temporary folder. A second
+# start reaches the running clock over the user's session bus and ends with status 0.
+start_user_session_bus
 RO="$USER_ROOT/ro"
-in_user mkdir -p "$RO" "$USER_ROOT/tmp"
+in_user mkdir -p "$RO"
+mkdir -p "$RIG_DIR/tmp"
+chmod 1777 "$RIG_DIR/tmp"
+PLANTED="$RIG_DIR/tmp/quorvinet-$(in_user id -u)"
+mkdir "$PLANTED"
+chown daemon:daemon "$PLANTED" 2>/dev/null || true
+chmod 0777 "$PLANTED"
 in_user chmod 555 "$RO"
 for runtime in "the runtime folder" "no runtime folder"; do
     if [[ $runtime == "the runtime folder" ]]; then
@@ -82,7 +91,8 @@ for runtime in "the runtime folder" "no runtime folder"; do
     else
         RO_ENV=(env -u XDG_RUNTIME_DIR)
     fi
-    RO_ENV+=(HOME="$USER_ROOT/home" XDG_CONFIG_HOME="$RO" XDG_CACHE_HOME="$USER_ROOT/cache" TMPDIR="$USER_ROOT/tmp")
+    RO_ENV+=(HOME="$USER_ROOT/home" XDG_CONFIG_HOME="$RO" XDG_CACHE_HOME="$USER_ROOT/cache" TMPDIR="$RIG_DIR/tmp"
+        "$USER_BUS" NO_AT_BRIDGE=1)
     start_clock "${AS_USER[@]}" "${RO_ENV[@]}"
     WID=$(clock_window) || { echo "FAIL - read-only XDG_CONFIG_HOME, $runtime: the clock did not appear"; exit 1; }
     BOX=$(poll 50 warning_box) || BOX=""
@@ -106,8 +116,12 @@ for runtime in "the runtime folder" "no runtime folder"; do
         check "read-only XDG_CONFIG_HOME: the lock is in the runtime folder" \
             bash -c "ls '$USER_ROOT/runtime'/quorvinet-*.lock >/dev/null"
     else
-        check "read-only XDG_CONFIG_HOME, no runtime folder: a private folder in the temporary folder holds it" \
-            test "$(stat -c '%U %a' "$USER_ROOT/tmp/quorvinet-$(in_user id -u)")" = "$(in_user id -un) 700"
+        check "read-only XDG_CONFIG_HOME, no runtime folder: the user's own cache folder holds it" \
+            bash -c "ls '$USER_ROOT/cache/Quorvinet'/quorvinet-*.lock >/dev/null"
+        check "read-only XDG_CONFIG_HOME, no runtime folder: that folder is the user's alone" \
+            test "$(stat -c '%U %a' "$USER_ROOT/cache/Quorvinet")" = "$(in_user id -un) 700"
+        check "read-only XDG_CONFIG_HOME, no runtime folder: nothing went into the planted folder" \
+            test -z "$(ls -A "$PLANTED")"
     fi
     [[ -n "$BOX" ]] && wmctrl -i -c "$BOX"
     no_warning_soon || true

@@ -7,6 +7,8 @@ source "$(dirname "$0")/lib.sh"
 rig_begin
 rig_start_x
 rig_start_wm
+# A second start reaches the running clock over the session bus.
+rig_start_session_bus
 ROOT_COLOUR='#2e5d8c'
 xsetroot -solid "$ROOT_COLOUR"
 

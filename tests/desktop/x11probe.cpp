@@ -13,6 +13,11 @@
 //   x11probe pixels WINDOW AREA...        prints one line for each AREA of WINDOW ("root": the whole
 //                                        screen as shown), "X,Y" for one pixel or "X,Y,WIDTHxHEIGHT":
 //                                        its pixels row by row, each "rrggbb"; all areas in one call
+//   x11probe decoys WINDOW SLOTS SECONDS  in each of the first SLOTS client slots of this display,
+//                                        makes and maps the window with the number WINDOW (an id
+//                                        another display gave out) has in its slot, 300 x 261, four
+//                                        to a row; prints "ready" and their ids, then their drawings
+//                                        for SECONDS as watch-damage does
 #include <poll.h>
 #include <xcb/damage.h>
 #include <xcb/xcb.h>
@@ -67,7 +72,7 @@ double monotonicSeconds()
 // The timestamp is taken when the notification reaches us, not from the server's own millisecond
 // clock: that one counts from an unknown start and would need its own alignment to the wall clock.
 // The difference is the delivery of one event on an idle machine, well under a millisecond.
-int watchDamage(xcb_connection_t* connection, xcb_window_t window, double seconds)
+int watchDamage(xcb_connection_t* connection, const std::vector<xcb_window_t>& watched, double seconds)
 {
     const xcb_query_extension_reply_t* extension = xcb_get_extension_data(connection, &xcb_damage_id);
     if (!extension || !extension->present) {
@@ -82,7 +87,8 @@ int watchDamage(xcb_connection_t* connection, xcb_window_t window, double second
     // sends no request of its own while it runs. A program that draws into a child window (xclock)
     // is seen through the damage object on that child.
     std::vector<xcb_window_t> windows;
-    collectTree(connection, window, windows);
+    for (xcb_window_t window : watched)
+        collectTree(connection, window, windows);
     for (xcb_window_t w : windows) {
         const xcb_void_cookie_t cookie = xcb_damage_create_checked(connection, xcb_generate_id(connection), w,
                                                                    XCB_DAMAGE_REPORT_LEVEL_RAW_RECTANGLES);
@@ -110,6 +116,8 @@ int watchDamage(xcb_connection_t* connection, xcb_window_t window, double second
                 std::printf("%lld.%06ld %d %d %d %d\n", static_cast<long long>(now.tv_sec),
                             now.tv_nsec / 1000, notify->area.x, notify->area.y, notify->area.width,
                             notify->area.height);
+                // Line by line: a watch ended by a signal still leaves what it saw.
+                std::fflush(stdout);
             }
             std::free(event);
         }
@@ -352,6 +360,65 @@ int printPixels(xcb_connection_t* connection, xcb_window_t window, const std::ve
     return status;
 }
 
+// A window id is the id of a client's slot (its resource base) and a number of the client's choosing; a
+// program started the same way twice chooses the same numbers, but the slot it gets depends on which
+// clients come and go around it. Here the first `slots` slots of this display each make the window of
+// that number, and every drawing into any of them is reported.
+constexpr int kDecoysInARow = 4;
+constexpr uint16_t kDecoyWidth = 300;
+constexpr uint16_t kDecoyHeight = 261;
+
+int decoys(xcb_window_t model, int slots, double seconds)
+{
+    std::vector<xcb_connection_t*> held;
+    std::vector<xcb_window_t> windows;
+    int status = 0;
+    for (int i = 0; i < slots && status == 0; ++i) {
+        xcb_connection_t* connection = xcb_connect(nullptr, nullptr);
+        held.push_back(connection);
+        if (xcb_connection_has_error(connection)) {
+            status = 2;
+            break;
+        }
+        const xcb_setup_t* setup = xcb_get_setup(connection);
+        const xcb_window_t id = setup->resource_id_base | (model & setup->resource_id_mask);
+        const xcb_screen_t* screen = xcb_setup_roots_iterator(setup).data;
+        // Plain white, on the screen's own visual as the clock's window is without a compositor; left
+        // alone by any window manager. Side by side, four to a row: a drawing into a covered part of
+        // a window is lost, and would not be seen.
+        const uint32_t values[] = {screen->white_pixel, 1};
+        const auto x = int16_t(i % kDecoysInARow * kDecoyWidth);
+        const auto y = int16_t(i / kDecoysInARow * kDecoyHeight);
+        const xcb_void_cookie_t made =
+            xcb_create_window_checked(connection, XCB_COPY_FROM_PARENT, id, screen->root, x, y, kDecoyWidth,
+                                      kDecoyHeight, 0, XCB_WINDOW_CLASS_INPUT_OUTPUT, XCB_COPY_FROM_PARENT,
+                                      XCB_CW_BACK_PIXEL | XCB_CW_OVERRIDE_REDIRECT, values);
+        if (xcb_generic_error_t* error = xcb_request_check(connection, made)) {
+            std::fprintf(stderr, "x11probe: cannot make window 0x%x (error %d)\n", id, error->error_code);
+            std::free(error);
+            status = 1;
+            break;
+        }
+        xcb_map_window(connection, id);
+        std::free(xcb_get_input_focus_reply(connection, xcb_get_input_focus(connection), nullptr));
+        windows.push_back(id);
+    }
+    if (status == 0) {
+        std::printf("ready");
+        for (xcb_window_t id : windows)
+            std::printf(" %u", id);
+        std::printf("\n");
+        std::fflush(stdout);
+        // From a connection of its own: the others chose ids by hand, which its own ids could meet.
+        xcb_connection_t* watcher = xcb_connect(nullptr, nullptr);
+        status = xcb_connection_has_error(watcher) ? 2 : watchDamage(watcher, windows, seconds);
+        xcb_disconnect(watcher);
+    }
+    for (xcb_connection_t* connection : held)
+        xcb_disconnect(connection);
+    return status;
+}
+
 int usage()
 {
     std::fprintf(stderr, "usage: x11probe selection-owner NAME\n"
@@ -359,7 +426,8 @@ int usage()
                          "       x11probe first-map SECONDS\n"
                          "       x11probe cursor-image FILE\n"
                          "       x11probe window-icon WINDOW FILE\n"
-                         "       x11probe pixels WINDOW|root X,Y[,WIDTHxHEIGHT]...\n");
+                         "       x11probe pixels WINDOW|root X,Y[,WIDTHxHEIGHT]...\n"
+                         "       x11probe decoys WINDOW SLOTS SECONDS\n");
     return 2;
 }
 
@@ -386,6 +454,15 @@ int main(int argc, char* argv[])
         const int status = printPixels(connection, window, areas);
         xcb_disconnect(connection);
         return status;
+    }
+    if (argc == 5 && std::strcmp(argv[1], "decoys") == 0) {
+        char* rest = nullptr;
+        const unsigned long window = std::strtoul(argv[2], &rest, 0);
+        const int slots = std::atoi(argv[3]);
+        const double seconds = std::strtod(argv[4], nullptr);
+        if (*rest != '\0' || window == 0 || slots <= 0 || seconds <= 0)
+            return usage();
+        return decoys(static_cast<xcb_window_t>(window), slots, seconds);
     }
     if (argc != 3 && argc != 4)
         return usage();
@@ -415,7 +492,7 @@ int main(int argc, char* argv[])
         const unsigned long window = std::strtoul(argv[2], &rest, 0);
         const double seconds = std::strtod(argv[3], nullptr);
         if (*rest == '\0' && window != 0 && seconds > 0)
-            status = watchDamage(connection, static_cast<xcb_window_t>(window), seconds);
+            status = watchDamage(connection, {static_cast<xcb_window_t>(window)}, seconds);
         else
             usage();
     }

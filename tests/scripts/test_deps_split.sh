@@ -29,7 +29,7 @@ TEST_ONLY=(xdotool trayer xfce4-panel dbus libglib2.0-bin pulseaudio pulseaudio-
     weston xwayland xcompmgr qt6-wayland desktop-file-utils appstream lintian clang-format
     libxcb-damage0-dev libxcb-xfixes0-dev)
 # What building the program and its manual page, and running it without a desktop, need.
-NEEDED=(build-essential cmake pkg-config scdoc qt6-base-dev libpulse-dev libxcb1-dev qt6-qpa-plugins
+NEEDED=(build-essential cmake pkg-config scdoc qt6-base-dev libpulse-dev libxcb1-dev libx11-dev qt6-qpa-plugins
     xvfb openbox imagemagick)
 
 listed() { grep -qx -- "$2" "$1"; }

@@ -2,6 +2,7 @@
 #include "AsOrdinaryUser.h"
 #include "FullDisk.h"
 #include "platform/settings/DurableFile.h"
+#include "platform/settings/Folders.h"
 
 #include <QDir>
 #include <QFile>
@@ -168,8 +169,8 @@ void TestDurableFile::missingFoldersAreMade()
     QCOMPARE(file.readAll(), QByteArray("x=1\n"));
 
     // A file where a folder must go is not a folder.
-    QVERIFY(DurableFile::makeFolder(m_dir + QStringLiteral("/a/b")).isEmpty());
-    QVERIFY(!DurableFile::makeFolder(deep + QStringLiteral("/c")).isEmpty());
+    QVERIFY(makeFolders(m_dir + QStringLiteral("/a/b")).isEmpty());
+    QVERIFY(!makeFolders(deep + QStringLiteral("/c")).isEmpty());
 }
 
 void TestDurableFile::oddFilesAreLeftAlone_data()

@@ -25,6 +25,7 @@ private slots:
     void linesTheWriterNeverReadAreKept_data();
     void linesTheWriterNeverReadAreKept();
     void sectionBytesAreTheSectionAsWritten();
+    void linesOutliveTheBytesTheyWereReadFrom();
 };
 
 void TestSettingsText::valueIsTheTextAfterTheFirstEquals_data()
@@ -385,6 +386,28 @@ void TestSettingsText::sectionBytesAreTheSectionAsWritten()
              QByteArray("[Alarms]\r\n# wake\r\n0=06:00Y010 Caf\xE9\r\n\r\n[Alarms]\r\n1=07:00Y010 b\r\n"));
     QCOMPARE(SettingsText("[Alarms]\n0=a").sectionBytes(u"Alarms"), QByteArray("[Alarms]\n0=a\n"));
     QCOMPARE(SettingsText(text).sectionBytes(u"Missing"), QByteArray());
+}
+
+void TestSettingsText::linesOutliveTheBytesTheyWereReadFrom()
+{
+    // Unchanged lines point into the bytes read, which the text keeps however the reader's copy fares.
+    SettingsText text;
+    {
+        QByteArray bytes = "[Alarms]\n# a\n0=07:00Y010 a\n1=08:00Y010 b\n";
+        text = SettingsText(bytes);
+        bytes.fill('x');
+    }
+    // Moved twice, under new keys each time, then a value set on a moved line.
+    text.replaceSection(u"Alarms", SettingsPairs{{"0", "08:00Y010 b"}, {"1", "07:00Y010 a"}});
+    text.replaceSection(u"Alarms",
+                        SettingsPairs{{"0", "06:00Y010 new"}, {"1", "08:00Y010 b"}, {"2", "07:00Y010 a"}});
+    const SettingsText copy = text;
+    text = SettingsText();
+    QCOMPARE(copy.bytes(), QByteArray("[Alarms]\n0=06:00Y010 new\n1=08:00Y010 b\n# a\n2=07:00Y010 a\n"));
+    SettingsText changed = copy;
+    changed.setValue(u"Alarms", u"2", QStringLiteral("07:00N010 a"));
+    QCOMPARE(changed.bytes(), QByteArray("[Alarms]\n0=06:00Y010 new\n1=08:00Y010 b\n# a\n2=07:00N010 a\n"));
+    QCOMPARE(copy.sectionValues(u"Alarms").last().second, QStringLiteral("07:00Y010 a"));
 }
 
 QTEST_GUILESS_MAIN(TestSettingsText)

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The ticker thread on a real X server: it draws the seconds into the window, and where the system
 // refuses what it needs it leaves nothing behind, so that the window's own timer can take over.
+#include "RefusingTickerResources.h"
 #include "platform/time/TimeSource.h"
 #include "platform/x11/DigitTicker.h"
 
@@ -12,7 +13,7 @@
 
 #include <atomic>
 
-Q_DECLARE_METATYPE(DigitTicker::Refusal)
+Q_DECLARE_METATYPE(RefusingTickerResources::Refusal)
 
 namespace {
 
@@ -150,22 +151,22 @@ void TestDigitTicker::leavesNothingBehindWhenStopped()
 
 void TestDigitTicker::refusedStartLeavesNothingBehind_data()
 {
-    QTest::addColumn<DigitTicker::Refusal>("refusal");
-    QTest::newRow("no wake-up counter") << DigitTicker::Refusal::StopCounter;
-    QTest::newRow("no thread") << DigitTicker::Refusal::Thread;
+    QTest::addColumn<RefusingTickerResources::Refusal>("refusal");
+    QTest::newRow("no wake-up counter") << RefusingTickerResources::Refusal::StopCounter;
+    QTest::newRow("no thread") << RefusingTickerResources::Refusal::Thread;
 }
 
 void TestDigitTicker::refusedStartLeavesNothingBehind()
 {
-    QFETCH(DigitTicker::Refusal, refusal);
+    QFETCH(RefusingTickerResources::Refusal, refusal);
     const int descriptors = openDescriptors();
     const int threadsBefore = threads();
-    DigitTicker::refuseNextStart(refusal);
-    QVERIFY(!DigitTicker::start(m_window.get(), digitPictures(), boxPlaces(), threadClock(), {}));
+    RefusingTickerResources system(refusal);
+    QVERIFY(!DigitTicker::start(m_window.get(), digitPictures(), boxPlaces(), threadClock(), {}, system));
     QCOMPARE(openDescriptors(), descriptors);
     QCOMPARE(threads(), threadsBefore);
     // Refused once only: the next start runs.
-    QVERIFY(DigitTicker::start(m_window.get(), digitPictures(), boxPlaces(), threadClock(), {}));
+    QVERIFY(DigitTicker::start(m_window.get(), digitPictures(), boxPlaces(), threadClock(), {}, system));
 }
 
 QTEST_MAIN(TestDigitTicker)

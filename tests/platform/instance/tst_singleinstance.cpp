@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "AsOrdinaryUser.h"
-#include "platform/process/SingleInstance.h"
+#include "platform/instance/SingleInstance.h"
 #include "platform/settings/FileSettingsStore.h"
 #include "platform/settings/XdgFolders.h"
 
@@ -30,7 +30,7 @@ bool setMode(const QString& path, mode_t mode)
     return ::chmod(QFile::encodeName(path).constData(), mode) == 0;
 }
 
-// A settings folder, a runtime folder and a temporary folder, all under one temporary folder.
+// A settings folder, a runtime folder and a cache folder, all under one temporary folder.
 struct Places
 {
     QTemporaryDir root;
@@ -38,21 +38,20 @@ struct Places
     QString settingsFolder = root.filePath(QStringLiteral("config/Quorvinet"));
     QString settingsFile = root.filePath(QStringLiteral("config/Quorvinet/Quorvinet.conf"));
     QString runtime = root.filePath(QStringLiteral("runtime"));
-    QString temporary = root.filePath(QStringLiteral("tmp"));
-    QString privateTemporary = QDir(temporary).filePath(QStringLiteral("quorvinet-%1").arg(::geteuid()));
+    QString cacheHome = root.filePath(QStringLiteral("cache"));
+    QString cache = root.filePath(QStringLiteral("cache/Quorvinet"));
 
     Places()
     {
         QDir().mkpath(configFolder);
         QDir().mkpath(runtime);
-        QDir().mkpath(temporary);
+        QDir().mkpath(cacheHome);
         setMode(runtime, 0700);
-        setMode(temporary, 01777);
     }
     ~Places()
     {
         // Folders made read-only by a case are opened again, so that they can be removed.
-        for (const QString& folder : {configFolder, settingsFolder, runtime, privateTemporary})
+        for (const QString& folder : {configFolder, settingsFolder, runtime, cache})
             setMode(folder, 0755);
     }
 };
@@ -70,8 +69,8 @@ private slots:
     void missingDirectoryIsCreated();
     void lockLivesWhereItCan_data();
     void lockLivesWhereItCan();
-    void unfitTemporaryFolderIsRefused_data();
-    void unfitTemporaryFolderIsRefused();
+    void unfitCacheFolderIsRefused_data();
+    void unfitCacheFolderIsRefused();
     void keyNamesTheSettingsFileNotItsSpelling();
     void userLockLivesInTheConfigHome();
     void lockGoesInTheSettingsFolderItIsGiven();
@@ -172,7 +171,7 @@ enum class Place
 {
     Beside,
     Runtime,
-    PrivateTemporary
+    PrivateCache
 };
 
 void TestSingleInstance::lockLivesWhereItCan_data()
@@ -188,9 +187,9 @@ void TestSingleInstance::lockLivesWhereItCan_data()
         << Setup::FolderCannotBeMade << true << 0700 << Place::Runtime;
     QTest::newRow("a folder in the lock's place") << Setup::LockPlaceTaken << true << 0700 << Place::Runtime;
     QTest::newRow("read-only, no runtime folder named")
-        << Setup::ReadOnlyFolder << false << 0700 << Place::PrivateTemporary;
+        << Setup::ReadOnlyFolder << false << 0700 << Place::PrivateCache;
     QTest::newRow("read-only, runtime folder others may write")
-        << Setup::ReadOnlyFolder << true << 0777 << Place::PrivateTemporary;
+        << Setup::ReadOnlyFolder << true << 0777 << Place::PrivateCache;
 }
 
 void TestSingleInstance::lockLivesWhereItCan()
@@ -220,7 +219,7 @@ void TestSingleInstance::lockLivesWhereItCan()
     QVERIFY(setMode(places.runtime, mode_t(runtimeMode)));
     const QString runtime = runtimeNamed ? places.runtime : QString();
 
-    SingleInstance first(places.settingsFolder, places.settingsFile, runtime, places.temporary);
+    SingleInstance first(places.settingsFolder, places.settingsFile, runtime, places.cache);
     QVERIFY(first.acquire());
     QVERIFY2(first.problem().isEmpty(), qPrintable(first.problem()));
     const QString lockName = first.keyName() + QStringLiteral(".lock");
@@ -231,10 +230,10 @@ void TestSingleInstance::lockLivesWhereItCan()
     case Place::Runtime:
         QCOMPARE(first.lockFileName(), QDir(places.runtime).filePath(lockName));
         break;
-    case Place::PrivateTemporary: {
-        QCOMPARE(first.lockFileName(), QDir(places.privateTemporary).filePath(lockName));
+    case Place::PrivateCache: {
+        QCOMPARE(first.lockFileName(), QDir(places.cache).filePath(lockName));
         struct stat folder = {};
-        QCOMPARE(::lstat(QFile::encodeName(places.privateTemporary).constData(), &folder), 0);
+        QCOMPARE(::lstat(QFile::encodeName(places.cache).constData(), &folder), 0);
         QCOMPARE(folder.st_uid, ::geteuid());
         QCOMPARE(folder.st_mode & 07777, mode_t(0700));
         break;
@@ -242,12 +241,12 @@ void TestSingleInstance::lockLivesWhereItCan()
     }
     QVERIFY(QFileInfo(first.lockFileName()).isFile());
     // The next start for the same settings finds the same lock, whatever the folders allow.
-    SingleInstance second(places.settingsFolder, places.settingsFile, runtime, places.temporary);
+    SingleInstance second(places.settingsFolder, places.settingsFile, runtime, places.cache);
     QVERIFY(!second.acquire());
     QCOMPARE(second.lockFileName(), first.lockFileName());
 }
 
-void TestSingleInstance::unfitTemporaryFolderIsRefused_data()
+void TestSingleInstance::unfitCacheFolderIsRefused_data()
 {
     QTest::addColumn<QString>("kind");
     QTest::addColumn<QString>("says");
@@ -259,7 +258,7 @@ void TestSingleInstance::unfitTemporaryFolderIsRefused_data()
     QTest::newRow("a file") << QStringLiteral("file") << QStringLiteral("is not a folder");
 }
 
-void TestSingleInstance::unfitTemporaryFolderIsRefused()
+void TestSingleInstance::unfitCacheFolderIsRefused()
 {
     QFETCH(QString, kind);
     QFETCH(QString, says);
@@ -268,7 +267,7 @@ void TestSingleInstance::unfitTemporaryFolderIsRefused()
     Places places;
     QVERIFY(QDir().mkpath(places.settingsFolder));
     QVERIFY(setMode(places.settingsFolder, 0555));
-    const QString folder = places.privateTemporary;
+    const QString folder = places.cache;
     if (kind == QLatin1String("foreign")) {
         const QString made = places.root.filePath(QStringLiteral("elsewhere"));
         QVERIFY(QDir().mkpath(made));
@@ -287,7 +286,7 @@ void TestSingleInstance::unfitTemporaryFolderIsRefused()
         QVERIFY(file.open(QIODevice::WriteOnly));
     }
 
-    SingleInstance instance(places.settingsFolder, places.settingsFile, QString(), places.temporary);
+    SingleInstance instance(places.settingsFolder, places.settingsFile, QString(), places.cache);
     // Better a clock than none: it runs, and says why no lock could be had.
     QVERIFY(instance.acquire());
     QVERIFY(instance.lockFileName().isEmpty());
@@ -320,6 +319,10 @@ void TestSingleInstance::keyNamesTheSettingsFileNotItsSpelling()
     QCOMPARE(keyOf(QStringLiteral("link/Quorvinet/Quorvinet.conf")), key);
     QCOMPARE(keyOf(QStringLiteral("a/../a/./Quorvinet/Quorvinet.conf")), key);
     QVERIFY(keyOf(QStringLiteral("b/Quorvinet/Quorvinet.conf")) != key);
+    const QString real = dir.filePath(QStringLiteral("a/Quorvinet/Quorvinet.conf"));
+    const SingleInstance instance(QFileInfo(real).absolutePath(), real, dir.path(), dir.path());
+    QVERIFY(instance.isFor(dir.filePath(QStringLiteral("link/Quorvinet/../Quorvinet/Quorvinet.conf"))));
+    QVERIFY(!instance.isFor(dir.filePath(QStringLiteral("b/Quorvinet/Quorvinet.conf"))));
     // Once the folder is made, the key stays what it was.
     QVERIFY(QDir().mkpath(dir.filePath(QStringLiteral("a/Quorvinet"))));
     QCOMPARE(keyOf(QStringLiteral("link/Quorvinet/Quorvinet.conf")), key);

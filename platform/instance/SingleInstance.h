@@ -9,18 +9,20 @@
 // or unreadable is taken over.
 //
 // The lock lives in the settings folder. Where that folder cannot be written (a read-only or foreign
-// settings folder), it lives in the user's runtime folder instead, named after the settings file's
-// path, so that one clock runs per settings file whatever its folder allows. The runtime folder is
-// $XDG_RUNTIME_DIR, or else a folder of the user's own in the system's temporary folder.
+// settings folder), it lives in a folder that only the user may reach, named after the settings file's
+// path, so that one clock runs per settings file whatever its folder allows: $XDG_RUNTIME_DIR, or
+// else the program's folder in the user's cache folder. A folder that another user owns or may write
+// is never used: it could keep the clock from starting.
 class SingleInstance
 {
 public:
     // settingsFolder: where the settings live, and the lock with them where it can. settingsFileName:
     // the clock's settings file, which the lock is for. runtimeDirectory: the user's runtime folder,
-    // empty when the session names none. temporaryDirectory: the system's temporary folder.
+    // empty when the session names none. cacheFolder: the program's folder in the user's cache folder,
+    // made when needed.
     SingleInstance(const QString& settingsFolder, const QString& settingsFileName,
-                   const QString& runtimeDirectory, const QString& temporaryDirectory);
-    // For the user's settings file: in configHome(), with the runtime and temporary folders the
+                   const QString& runtimeDirectory, const QString& cacheFolder);
+    // For the user's settings file: in configHome(), with the runtime and cache folders the
     // environment names.
     static SingleInstance forSettingsFile(const QString& settingsFileName);
     ~SingleInstance();
@@ -38,13 +40,19 @@ public:
     // The settings file's absolute path with every link resolved, as far as it exists: the one name
     // that all copies started for that file agree on.
     QString settingsKey() const { return m_settingsKey; }
-    // A short name made from settingsKey(), for the files of this settings file in the runtime folder.
+    // Whether `settingsFileName` is the file this lock is for, however its path is spelled.
+    bool isFor(const QString& settingsFileName) const;
+    // Enough of a hash of settingsKey() to tell settings files apart: 16 hexadecimal digits.
+    QString keyHash() const;
+    // A short name made from settingsKey(), for the lock of this settings file in a folder of the
+    // user's own.
     QString keyName() const;
     // The lock's file name in the settings folder.
     QString besideLockFileName() const;
-    // The checked runtime folder, made when missing; empty when there is none fit to use, and then
+    // The folder of the user's own that holds the lock where the settings folder cannot: the runtime
+    // folder, else the cache folder (made when missing). Empty when neither is fit to use, and then
     // *problem says why.
-    QString runtimeFolder(QString* problem = nullptr) const;
+    QString privateFolder(QString* problem = nullptr) const;
 
     // Whether `path` may serve as a folder of the user's own: a directory (not a link to one) owned by
     // `owner` that no one else may write. Empty when it may; otherwise why not.
@@ -53,7 +61,7 @@ public:
 private:
     QString m_settingsFolder;
     QString m_runtimeDirectory;
-    QString m_temporaryDirectory;
+    QString m_cacheFolder;
     QString m_settingsKey;
     QString m_fileName;
     QString m_problem;
@@ -65,6 +73,6 @@ private:
         Busy,
         Failed
     };
-    // Takes the lock in `path`; on Failed, *problem says why.
+    // Takes the lock in `path`, and remembers `path` unless it Failed; then *problem says why.
     Outcome lockAt(const QString& path, QString* problem);
 };

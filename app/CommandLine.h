@@ -1,21 +1,14 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "platform/activation/StartRequest.h"
+
 #include <QString>
 #include <QStringList>
 
-// What a start of the program is asked to do.
-enum class StartRequest
-{
-    // Show the clock: a new one, or the running one brought forward.
-    ShowClock,
-    // The same, then open its events list.
-    OpenScheduler,
-};
-
 // The program's command line. Read before the application object exists, since --help and --version
 // must answer where there is no display. The toolkit's own options (-display, -platform, ...) pass
-// through to it untouched.
+// through to it untouched; written as "--display=:1", which Qt would silently ignore, they are refused.
 struct CommandLine
 {
     StartRequest request = StartRequest::ShowClock;

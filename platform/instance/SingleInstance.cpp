@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "platform/process/SingleInstance.h"
+#include "platform/instance/SingleInstance.h"
 
+#include "platform/settings/Folders.h"
 #include "platform/settings/XdgFolders.h"
 
 #include <QCoreApplication>
@@ -20,8 +21,10 @@
 namespace {
 
 const QString kBesideLockName = QStringLiteral("quorvinet-instance.lock");
-// Enough of the hash to tell settings files apart, short enough for a socket's path.
+// Enough of the hash to tell settings files apart, short enough for a bus name.
 constexpr int kKeyHexDigits = 16;
+// A folder made to hold the lock is the user's alone.
+constexpr mode_t kPrivateFolderMode = 0700;
 
 int openLock(const QByteArray& path, int access)
 {
@@ -42,23 +45,6 @@ bool missing(const QString& path)
 {
     struct stat st = {};
     return ::lstat(QFile::encodeName(path).constData(), &st) != 0 && errno == ENOENT;
-}
-
-// Makes `folder` and its missing parents; on failure, *problem says which folder stopped it and why.
-bool makeFolder(const QString& folder, QString* problem)
-{
-    if (QFileInfo(folder).isDir())
-        return true;
-    const QString parent = QFileInfo(folder).absolutePath();
-    if (parent != folder && !makeFolder(parent, problem))
-        return false;
-    if (::mkdir(QFile::encodeName(folder).constData(), 0755) == 0 || errno == EEXIST)
-        return true;
-    const int error = errno;
-    *problem = denied(error)
-                   ? folderNotWritable(parent, error)
-                   : QStringLiteral("cannot make the folder %1 (%2)").arg(folder, qt_error_string(error));
-    return false;
 }
 
 // The absolute path with the links of its existing part resolved; a part that does not exist yet is
@@ -83,17 +69,17 @@ QString canonicalAsFarAsExists(const QString& fileName)
 } // namespace
 
 SingleInstance::SingleInstance(const QString& settingsFolder, const QString& settingsFileName,
-                               const QString& runtimeDirectory, const QString& temporaryDirectory)
+                               const QString& runtimeDirectory, const QString& cacheFolder)
     : m_settingsFolder(settingsFolder)
     , m_runtimeDirectory(runtimeDirectory)
-    , m_temporaryDirectory(temporaryDirectory)
+    , m_cacheFolder(cacheFolder)
     , m_settingsKey(canonicalAsFarAsExists(settingsFileName))
 {}
 
 SingleInstance SingleInstance::forSettingsFile(const QString& settingsFileName)
 {
     return SingleInstance(configHome(), settingsFileName, qEnvironmentVariable("XDG_RUNTIME_DIR"),
-                          QDir::tempPath());
+                          cacheHome());
 }
 
 SingleInstance::~SingleInstance()
@@ -103,11 +89,21 @@ SingleInstance::~SingleInstance()
         ::close(m_fd);
 }
 
-QString SingleInstance::keyName() const
+bool SingleInstance::isFor(const QString& settingsFileName) const
+{
+    return canonicalAsFarAsExists(settingsFileName) == m_settingsKey;
+}
+
+QString SingleInstance::keyHash() const
 {
     const QByteArray hash =
         QCryptographicHash::hash(m_settingsKey.toUtf8(), QCryptographicHash::Sha256).toHex();
-    return QStringLiteral("quorvinet-") + QString::fromLatin1(hash.left(kKeyHexDigits));
+    return QString::fromLatin1(hash.left(kKeyHexDigits));
+}
+
+QString SingleInstance::keyName() const
+{
+    return QStringLiteral("quorvinet-") + keyHash();
 }
 
 QString SingleInstance::besideLockFileName() const
@@ -121,36 +117,19 @@ bool SingleInstance::acquire()
     QString besideProblem;
     const QString beside = besideLockFileName();
     // Only a copy that will hold the lock makes anything: a second one must find the lock and leave.
-    if (QFileInfo::exists(beside) || makeFolder(QFileInfo(beside).absolutePath(), &besideProblem)) {
-        switch (lockAt(beside, &besideProblem)) {
-        case Outcome::Held:
-            m_fileName = beside;
-            return true;
-        case Outcome::Busy:
-            m_fileName = beside;
-            return false;
-        case Outcome::Failed:
-            break;
-        }
+    if (QFileInfo::exists(beside) ||
+        (besideProblem = makeFolders(QFileInfo(beside).absolutePath())).isEmpty()) {
+        if (const Outcome outcome = lockAt(beside, &besideProblem); outcome != Outcome::Failed)
+            return outcome == Outcome::Held;
     }
-
-    QString runtimeProblem;
-    const QString folder = runtimeFolder(&runtimeProblem);
-    if (!folder.isEmpty()) {
+    QString privateProblem;
+    if (const QString folder = privateFolder(&privateProblem); !folder.isEmpty()) {
         const QString path = QDir(folder).filePath(keyName() + QStringLiteral(".lock"));
-        switch (lockAt(path, &runtimeProblem)) {
-        case Outcome::Held:
-            m_fileName = path;
-            return true;
-        case Outcome::Busy:
-            m_fileName = path;
-            return false;
-        case Outcome::Failed:
-            break;
-        }
+        if (const Outcome outcome = lockAt(path, &privateProblem); outcome != Outcome::Failed)
+            return outcome == Outcome::Held;
     }
-    m_problem = QStringLiteral("not beside the settings, as %1; not in the runtime folder, as %2")
-                    .arg(besideProblem, runtimeProblem);
+    m_problem = QStringLiteral("not beside the settings, as %1; not in a folder of the user's own, as %2")
+                    .arg(besideProblem, privateProblem);
     return true;
 }
 
@@ -184,12 +163,15 @@ SingleInstance::Outcome SingleInstance::lockAt(const QString& path, QString* pro
     if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
         error = errno;
         ::close(fd);
-        if (error == EWOULDBLOCK)
+        if (error == EWOULDBLOCK) {
+            m_fileName = path;
             return Outcome::Busy;
+        }
         *problem = QStringLiteral("%1 cannot be locked (%2)").arg(path, qt_error_string(error));
         return Outcome::Failed;
     }
     m_fd = fd;
+    m_fileName = path;
     // For people looking at the file: who holds it.
     const QByteArray owner = QByteArray::number(QCoreApplication::applicationPid()) + '\n' +
                              QCoreApplication::applicationName().toUtf8() + '\n' +
@@ -199,22 +181,18 @@ SingleInstance::Outcome SingleInstance::lockAt(const QString& path, QString* pro
     return Outcome::Held;
 }
 
-QString SingleInstance::runtimeFolder(QString* problem) const
+QString SingleInstance::privateFolder(QString* problem) const
 {
     const uint self = ::geteuid();
     if (QDir::isAbsolutePath(m_runtimeDirectory) && privateFolderProblem(m_runtimeDirectory, self).isEmpty())
         return m_runtimeDirectory;
-    // Without a runtime folder of the session, a folder of our own in the shared temporary folder;
-    // one that anybody else made or may write could be used to keep the clock from starting or to
-    // reach it, so it is refused rather than repaired.
-    const QString folder = QDir(m_temporaryDirectory).filePath(QStringLiteral("quorvinet-%1").arg(self));
-    QString why;
-    if (::mkdir(QFile::encodeName(folder).constData(), 0700) != 0 && errno != EEXIST)
-        why = QStringLiteral("the folder %1 cannot be made (%2)").arg(folder, qt_error_string(errno));
-    else
-        why = privateFolderProblem(folder, self);
+    // Never a shared folder such as the temporary one: a folder that anybody else made or may write
+    // could be used to keep the clock from starting, so it is refused rather than repaired.
+    QString why = missing(m_cacheFolder) ? makeFolders(m_cacheFolder, kPrivateFolderMode) : QString();
     if (why.isEmpty())
-        return folder;
+        why = privateFolderProblem(m_cacheFolder, self);
+    if (why.isEmpty())
+        return m_cacheFolder;
     if (problem)
         *problem = why;
     return {};

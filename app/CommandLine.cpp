@@ -1,9 +1,11 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "platform/process/CommandLine.h"
+#include "app/CommandLine.h"
 
 #include <QCommandLineParser>
 
+#include <algorithm>
 #include <cstdio>
+#include <iterator>
 
 namespace {
 
@@ -15,6 +17,34 @@ const char* const kToolkitOptionsWithValue[] = {
     "style",       "stylesheet",         "qmljsdebugger",
 };
 const char* const kToolkitFlags[] = {"reverse", "widgetcount", "nograb", "dograb", "sync"};
+
+bool isToolkitOptionWithValue(QStringView name)
+{
+    return std::any_of(std::begin(kToolkitOptionsWithValue), std::end(kToolkitOptionsWithValue),
+                       [name](const char* option) { return name == QLatin1String(option); });
+}
+
+// Qt reads its options only as "-name value" (or "--name value"): given as "--name=value", which our
+// parser would take, Qt ignores it, and -display would show the clock on DISPLAY's server instead of
+// the one asked for. Such an argument, for the message that refuses it; empty where there is none.
+QString toolkitOptionQtIgnores(const QStringList& arguments)
+{
+    for (qsizetype i = 1; i < arguments.size(); ++i) {
+        const QString& argument = arguments[i];
+        if (argument == u"--")
+            break;
+        if (!argument.startsWith(u'-'))
+            continue;
+        const QStringView option = QStringView(argument).sliced(argument.startsWith(u"--") ? 2 : 1);
+        const qsizetype equals = option.indexOf(u'=');
+        if (equals >= 0 && isToolkitOptionWithValue(option.first(equals)))
+            return argument;
+        // Its value, which may hold a '=' of its own, is no option.
+        if (equals < 0 && isToolkitOptionWithValue(option))
+            ++i;
+    }
+    return {};
+}
 
 } // namespace
 
@@ -58,6 +88,15 @@ CommandLine CommandLine::parse(const QStringList& arguments)
         result.endsHere = true;
         result.exitStatus = kUsageExitStatus;
         result.standardError = QStringLiteral("quorvinet: %1\n%2").arg(error, helpText);
+        return result;
+    }
+    if (const QString ignored = toolkitOptionQtIgnores(arguments); !ignored.isEmpty()) {
+        const QString name = ignored.section(u'=', 0, 0).section(u'-', -1);
+        const QString value = ignored.section(u'=', 1);
+        result.endsHere = true;
+        result.exitStatus = kUsageExitStatus;
+        result.standardError = QStringLiteral("quorvinet: Qt does not read '%1': write it as '-%2 %3'\n%4")
+                                   .arg(ignored, name, value, helpText);
         return result;
     }
     if (parser.isSet(help)) {

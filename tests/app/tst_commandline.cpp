@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "platform/process/CommandLine.h"
+#include "app/CommandLine.h"
 
 #include <QTest>
 
@@ -46,6 +46,20 @@ void TestCommandLine::readsWhatTheStartAsks_data()
         << QStringList{QStringLiteral("-platform"), QStringLiteral("offscreen"),
                        QStringLiteral("--scheduler")}
         << false << 0 << true << QString() << QString();
+    // Qt ignores its options written with '=': the clock would open on DISPLAY's server instead.
+    QTest::newRow("--display=") << QStringList{QStringLiteral("--display=:5")} << true << kUsageExitStatus
+                                << false << QString()
+                                << QStringLiteral("quorvinet: Qt does not read '--display=:5': write it as "
+                                                  "'-display :5'\n") +
+                                       usage;
+    QTest::newRow("-platform=") << QStringList{QStringLiteral("--scheduler"), QStringLiteral("-platform=xcb")}
+                                << true << kUsageExitStatus << false << QString()
+                                << QStringLiteral("quorvinet: Qt does not read '-platform=xcb': write it as "
+                                                  "'-platform xcb'\n") +
+                                       usage;
+    QTest::newRow("a toolkit option's value with '='")
+        << QStringList{QStringLiteral("-qwindowtitle"), QStringLiteral("a=b")} << false << 0 << false
+        << QString() << QString();
 }
 
 void TestCommandLine::readsWhatTheStartAsks()

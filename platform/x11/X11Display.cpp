@@ -1,0 +1,107 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "platform/x11/X11Display.h"
+
+#include <QByteArray>
+#include <QGuiApplication>
+#include <QHash>
+#include <QtGui/qguiapplication_platform.h>
+
+#include <cstdlib>
+
+// Last: its macros (None, Bool, Status) would clash with names in Qt's headers.
+#include <X11/Xlib.h>
+
+namespace X11Display {
+
+namespace {
+
+QNativeInterface::QX11Application* qtX11()
+{
+    return qGuiApp ? qGuiApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
+}
+
+// The atoms asked for so far, valid for the connection they were asked on.
+struct AtomCache
+{
+    xcb_connection_t* connection = nullptr;
+    QHash<QByteArray, xcb_atom_t> atoms;
+};
+
+AtomCache& atomCache()
+{
+    static AtomCache cache;
+    return cache;
+}
+
+} // namespace
+
+xcb_connection_t* connection()
+{
+    QNativeInterface::QX11Application* x11 = qtX11();
+    xcb_connection_t* qtConnection = x11 ? x11->connection() : nullptr;
+    if (!qtConnection || xcb_connection_has_error(qtConnection))
+        return nullptr;
+    return qtConnection;
+}
+
+int screenNumber()
+{
+    // Qt opens the display through Xlib, whose default screen is the one the display's name chose.
+    QNativeInterface::QX11Application* x11 = qtX11();
+    Display* display = x11 ? x11->display() : nullptr;
+    return display && connection() ? XDefaultScreen(display) : 0;
+}
+
+xcb_window_t rootWindow()
+{
+    xcb_connection_t* x = connection();
+    if (!x)
+        return XCB_WINDOW_NONE;
+    int skip = screenNumber();
+    for (auto screen = xcb_setup_roots_iterator(xcb_get_setup(x)); screen.rem; xcb_screen_next(&screen)) {
+        if (skip-- == 0)
+            return screen.data->root;
+    }
+    return XCB_WINDOW_NONE;
+}
+
+xcb_atom_t atom(const char* name)
+{
+    xcb_connection_t* x = connection();
+    if (!x)
+        return XCB_ATOM_NONE;
+    AtomCache& cache = atomCache();
+    if (cache.connection != x) {
+        cache.connection = x;
+        cache.atoms.clear();
+    }
+    const QByteArray key(name);
+    if (const auto known = cache.atoms.constFind(key); known != cache.atoms.cend())
+        return *known;
+    xcb_intern_atom_reply_t* reply = xcb_intern_atom_reply(
+        x, xcb_intern_atom(x, 0, static_cast<uint16_t>(key.size()), key.constData()), nullptr);
+    if (!reply)
+        return XCB_ATOM_NONE;
+    const xcb_atom_t found = reply->atom;
+    std::free(reply);
+    cache.atoms.insert(key, found);
+    return found;
+}
+
+xcb_connection_t* openAnother()
+{
+    // The name Xlib opened for Qt: the -display argument, or DISPLAY as it was when Qt started. Without
+    // it there is no telling which display Qt is on, and no guess is safe.
+    QNativeInterface::QX11Application* x11 = qtX11();
+    Display* display = x11 && connection() ? x11->display() : nullptr;
+    if (!display)
+        return nullptr;
+    xcb_connection_t* another = xcb_connect(XDisplayString(display), nullptr);
+    if (xcb_connection_has_error(another)) {
+        xcb_disconnect(another);
+        return nullptr;
+    }
+    return another;
+}
+
+} // namespace X11Display
