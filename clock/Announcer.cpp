@@ -22,6 +22,8 @@ QWidget* Announcer::Form2()
     if (!m_form2) {
         m_form2 = std::make_unique<QWidget>();
         m_form2->setObjectName(QStringLiteral("Form2"));
+        // Never shown, but once it owns a box it is among the program's windows that a reader lists.
+        m_form2->setAccessibleName(QStringLiteral("Quorvinet announcements"));
     }
     return m_form2.get();
 }

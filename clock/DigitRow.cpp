@@ -6,6 +6,7 @@
 #include "clock/PictureBox.h"
 #include "platform/screen/DevicePixels.h"
 #include "platform/time/TimeSource.h"
+#include "platform/widgets/AccessibleRole.h"
 #include "platform/widgets/PlaceChild.h"
 #include "platform/x11/DigitTicker.h"
 #include "platform/x11/PictureCopier.h"
@@ -31,7 +32,10 @@ PictureBox* pictureBox(QWidget* window, const char* name, double left, double to
                        double height)
 {
     // System colour 7, the menu text colour: black on every standard scheme.
-    return place(new PictureBox(Qt::black, window), name, Twips::toPixels(left, top, width, height));
+    auto* box = place(new PictureBox(Qt::black, window), name, Twips::toPixels(left, top, width, height));
+    // The window's name tells the time to a reader; the pictures of the digits are for the eye.
+    AccessibleRole::setDecoration(box);
+    return box;
 }
 
 } // namespace

@@ -17,7 +17,9 @@
 #include "platform/time/TimeSource.h"
 #include "platform/widgets/AccessibleRole.h"
 #include "platform/widgets/FocusReturn.h"
+#include "platform/widgets/FocusRing.h"
 #include "platform/widgets/MessageBox.h"
+#include "platform/widgets/OwnColours.h"
 #include "platform/widgets/PlaceChild.h"
 #include "platform/x11/Compositing.h"
 #include "platform/x11/DigitTicker.h"
@@ -79,6 +81,13 @@ template <typename T>
 T* place(T* widget, const char* name, double left, double top, double width, double height)
 {
     return ::place(widget, name, Twips::toPixels(left, top, width, height));
+}
+
+// What the panel's texts keep of their design under a style sheet of the user's.
+QString panelDeclarations()
+{
+    return QStringLiteral("background: transparent; border: none; padding: 0; margin: 0; "
+                          "font: bold 8.25pt \"MS Sans Serif\";");
 }
 
 QLabel* carrier(QWidget* parent, const char* name, double left, double top, double width, double height)
@@ -189,6 +198,10 @@ void frmScreen::buildFace()
     // picture boxes above every label, the panel on top of all.
     Label5 = place(new QLabel(this), "Label5", 0, 0, 6135, 5175);
     Label5->installEventFilter(this);
+    AccessibleRole::set(this, QAccessible::Client);
+    AccessibleRole::setDecoration(Label5);
+    OwnColours::keepStyleSheetOff(this, QStringLiteral("background: transparent; border: none;"));
+    OwnColours::keepStyleSheetOff(Label5, QStringLiteral("background: transparent; border: none;"));
 
     Shape1 = place(new QWidget(this), "Shape1", 652, 3195, 3255, 443);
     Shape1->setAttribute(Qt::WA_TransparentForMouseEvents);
@@ -197,6 +210,8 @@ void frmScreen::buildFace()
     black.setColor(QPalette::Window, Qt::black);
     Shape1->setPalette(black);
     Shape1->setAutoFillBackground(true);
+    AccessibleRole::setDecoration(Shape1);
+    OwnColours::keepStyleSheetOff(Shape1, QStringLiteral("background-color: black; border: none;"));
 
     Label1 = place(new FaceLabel(this), "Label1", 2520, 2280, 375, 255);
     Label1->setCursor(m_hotSpotCursor);
@@ -205,6 +220,7 @@ void frmScreen::buildFace()
     Label1->setFocusPolicy(Qt::TabFocus);
     AccessibleRole::set(Label1, QAccessible::Button);
     Label1->setAccessibleName(QStringLiteral("Show the OnTop panel"));
+    OwnColours::keepStyleSheetOff(Label1, QStringLiteral("background: transparent; border: none;"));
 
     m_digitRow = std::make_unique<DigitRow>(this, m_time, m_tickerResources);
 
@@ -221,11 +237,18 @@ void frmScreen::buildFace()
     // Qt takes a framed widget for a window frame, which readers treat as a window of its own.
     AccessibleRole::set(Picture2, QAccessible::Grouping);
     Picture2->setAccessibleName(QStringLiteral("OnTop panel"));
+    OwnColours::keepStyleSheetOff(
+        Picture2, QStringLiteral("background-color: %1; border: 2px inset #808080;").arg(kNavy.name()));
+    // Out of the window while it is up: hidden, so that a reader does not offer its controls as shown.
+    Picture2->hide();
+    FocusRing::attach(Label1, Picture2);
 
     Check1 = place(new QCheckBox(QStringLiteral("OnTop"), Picture2), "Check1", 120, 0, 1575, 495);
     Check1->setFont(panelFont());
     Check1->setMouseTracking(true);
     Check1->installEventFilter(this);
+    OwnColours::setArtworkTextColour(Check1, Qt::white, panelDeclarations());
+    FocusRing::attach(Check1);
 
     constexpr bool hoverable = true;
     Label2 =
@@ -234,7 +257,8 @@ void frmScreen::buildFace()
         place(new FaceLabel(QStringLiteral("Hide it!"), Picture2, hoverable), "Label3", 120, 790, 825, 195);
     for (FaceLabel* label : {Label2, Label3}) {
         label->setFont(panelFont());
-        setPanelLabelColour(label, kGreen);
+        OwnColours::setArtworkTextColour(label, kGreen, panelDeclarations());
+        FocusRing::attach(label);
         connect(label, &FaceLabel::hovered, this, [this, label] { setPanelLabelColour(label, kYellow); });
         AccessibleRole::set(label, QAccessible::Button);
         label->setAccessibleName(label->text());
@@ -249,6 +273,9 @@ void frmScreen::buildFace()
     // Never seen (it lies outside the outline), and hidden so that the new text each second neither
     // asks for a repaint nor posts its parent a layout request.
     Label4->hide();
+    // Named once: an unnamed label is named by its text, and a reader would hear of a new name every
+    // second.
+    Label4->setAccessibleName(QStringLiteral("Time"));
     Label9 = carrier(carriers, "Label9", 1320, 6960, 1695, 975);
     Label10 = carrier(carriers, "Label10", 2400, 7320, 1695, 975);
     // Out of sight below the outline; hidden too, so that screen readers do not offer them.
@@ -297,6 +324,9 @@ void frmScreen::buildMenus()
     mnushed1 = mnuProga->addAction(QStringLiteral("Sheduler"));
     mnuExt = mnuProga->addAction(QStringLiteral("Exit"));
     mnuProga->setDefaultAction(mnuHide);
+    mnuProga->setAccessibleName(QStringLiteral("Clock menu"));
+    for (QMenu* menu : {mnuProg, mnuProga})
+        OwnColours::makeHighlightReadable(menu);
     mnuProga->installEventFilter(this);
     connect(mnuProga, &QMenu::aboutToShow, this, &frmScreen::offerHideOnlyWithTray);
     // The menu holds the keyboard while it is open; closed by Escape or a click elsewhere, it would leave
@@ -430,6 +460,7 @@ void frmScreen::fitPanelLabels()
 
 void frmScreen::Label1_Click()
 {
+    Picture2->show();
     // One slide at a time: two running timers would undo each other's steps for ever.
     Timer3->stop();
     Timer2->start();
@@ -517,15 +548,15 @@ void frmScreen::Timer3_Timer()
 {
     Label1->setEnabled(true);
     fitPanelLabels();
-    if (Picture2->stepUp())
+    if (Picture2->stepUp()) {
         Timer3->stop();
+        Picture2->hide();
+    }
 }
 
 void frmScreen::setPanelLabelColour(QLabel* label, const QColor& colour)
 {
-    QPalette palette = label->palette();
-    palette.setColor(QPalette::WindowText, colour);
-    label->setPalette(palette);
+    OwnColours::setArtworkTextColour(label, colour);
 }
 
 bool frmScreen::eventFilter(QObject* watched, QEvent* event)
@@ -596,7 +627,10 @@ void frmScreen::openFaceMenuFromKeyboard()
 void frmScreen::nameAfterMinute(const QString& minute)
 {
     const QString what = QStringLiteral("Quorvinet clock");
-    setAccessibleName(minute.isEmpty() ? what : QStringLiteral("%1, %2").arg(what, minute));
+    m_spokenName = minute.isEmpty() ? what : QStringLiteral("%1, %2").arg(what, minute);
+    // A hidden clock tells no reader of a new minute; it is named again as it is shown.
+    if (isVisible() || accessibleName().isEmpty())
+        setAccessibleName(m_spokenName);
 }
 
 void frmScreen::Label5_MouseDown(Qt::MouseButton button, double x, double y)
@@ -762,6 +796,8 @@ void frmScreen::showEvent(QShowEvent* event)
     // Runs before the window is mapped, so that no taskbar shows it even for a moment. The window
     // manager drops these states whenever the window is hidden.
     WindowOrdering::keepOutOfTaskbar(this);
+    if (accessibleName() != m_spokenName)
+        setAccessibleName(m_spokenName);
     QWidget::showEvent(event);
     m_drag->watch();
 }

@@ -100,6 +100,8 @@ private:
     QCursor m_hotSpotCursor;
     // The device pixel ratio the pictures were chosen for.
     qreal m_artworkRatio = 1;
+    // What a reader calls the window: its name and the last minute, given to it while it is shown.
+    QString m_spokenName;
 
     QWidget* Shape1 = nullptr;
     FaceLabel* Label1 = nullptr;

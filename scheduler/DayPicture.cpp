@@ -5,11 +5,19 @@
 
 #include <QPainter>
 
+const QColor DayPicture::kPaper(0xef, 0xef, 0xef);
+const QColor DayPicture::kInk(0, 0, 0);
+const QColor DayPicture::kRing(0xff, 0, 0);
+
 DayPicture::DayPicture(QWidget* parent)
     : QFrame(parent)
 {
     setFrameStyle(QFrame::Panel | QFrame::Sunken);
     setLineWidth(2);
+    QPalette paper = palette();
+    paper.setColor(QPalette::Window, kPaper);
+    paper.setColor(QPalette::WindowText, kInk);
+    setPalette(paper);
     setAutoFillBackground(true);
 }
 
@@ -24,7 +32,7 @@ void DayPicture::paintEvent(QPaintEvent* event)
     QFrame::paintEvent(event);
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
-    painter.setPen(QPen(Qt::red, 1));
+    painter.setPen(QPen(kRing, 1));
     painter.setBrush(Qt::NoBrush);
     // The marks count from the inner corner of the box, inside its border.
     const QPointF origin = contentsRect().topLeft();

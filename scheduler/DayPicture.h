@@ -3,6 +3,7 @@
 
 #include "scheduler/EventDetails.h"
 
+#include <QColor>
 #include <QFrame>
 #include <QList>
 
@@ -16,6 +17,11 @@ public:
 
     void setMarks(QList<CalendarMark> marks);
     void clearMarks() { setMarks({}); }
+
+    // The calendar's own colours: its paper, its text and its rings (3.5:1 against the paper).
+    static const QColor kPaper;
+    static const QColor kInk;
+    static const QColor kRing;
     const QList<CalendarMark>& marks() const { return m_marks; }
 
 protected:

@@ -4,10 +4,12 @@
 #include "alarms/AlarmCodes.h"
 #include "alarms/ModuleAlarms.h"
 #include "platform/settings/SettingsStore.h"
+#include "platform/widgets/AccessibleNews.h"
 #include "platform/widgets/AccessibleRole.h"
 #include "platform/widgets/FocusReturn.h"
 #include "platform/widgets/LetterKeys.h"
 #include "platform/widgets/MessageBox.h"
+#include "platform/widgets/OwnColours.h"
 #include "platform/widgets/PlaceChild.h"
 #include "scheduler/AlarmListLine.h"
 #include "scheduler/DayPicture.h"
@@ -84,6 +86,13 @@ frmAlarms::frmAlarms(ModuleAlarms& alarms, SettingsStore& store, const TimeSourc
     lblDay = place(new QLabel(picDay), "lblDay", {0, 0, 117, 117});
     lblDay->setFont(calendarFont(picDay->contentsRect().width()));
     lblDay->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    // The calendar is a picture of the program's: its paper, text and rings keep their colours whatever
+    // the user's palette or style sheet, and the rings stand out against the paper.
+    OwnColours::keepStyleSheetOff(
+        picDay,
+        QStringLiteral("background-color: %1; border: 2px inset #808080;").arg(DayPicture::kPaper.name()));
+    OwnColours::setArtworkTextColour(lblDay, DayPicture::kInk,
+                                     QStringLiteral("background: transparent; border: none; padding: 0;"));
     QWidget* carriers = AccessibleRole::carrierWindow(this);
     ctlRegim = place(new QLineEdit(QStringLiteral("Text1"), carriers), "ctlRegim", {10, 116, 43, 19});
     ctlRegim->setVisible(false);
@@ -105,6 +114,12 @@ frmAlarms::frmAlarms(ModuleAlarms& alarms, SettingsStore& store, const TimeSourc
     AccessibleRole::set(picDay, QAccessible::Graphic);
     picDay->setAccessibleName(QStringLiteral("Calendar of days"));
     lblDay->setAccessibleName(QStringLiteral("Days of the calendar"));
+
+    // The list follows the user's colours, with a highlight that stays readable; a reader hears its
+    // current line and what changes on it.
+    OwnColours::makeHighlightReadable(lstAlarms);
+    AccessibleNews::tellCurrentLine(lstAlarms);
+    AccessibleNews::tellLineStates(lstAlarms);
 
     QWidget::setTabOrder(lstAlarms, btn[0]);
     QWidget::setTabOrder(btn[0], btn[1]);

@@ -5,8 +5,10 @@
 #include "alarms/ModuleAlarms.h"
 #include "platform/settings/SettingsStore.h"
 #include "platform/time/TimeSource.h"
+#include "platform/widgets/AccessibleNews.h"
 #include "platform/widgets/AccessibleRole.h"
 #include "platform/widgets/MessageBox.h"
+#include "platform/widgets/OwnColours.h"
 #include "platform/widgets/PlaceChild.h"
 #include "platform/x11/WindowOrdering.h"
 #include "scheduler/AlarmEntry.h"
@@ -108,10 +110,8 @@ frmSetAlarm::frmSetAlarm(frmAlarms& list, ModuleAlarms& alarms, SettingsStore& s
     // What assistive tools read: the caption where the control shows one.
     Frame2->setAccessibleName(QStringLiteral("Time"));
     txtTime->setAccessibleName(QStringLiteral("Time of day, hours and minutes"));
-    // Qt names a drop-down list after its current item on Linux, so what the list is for goes into
-    // its description as well.
-    cmbRDay->setAccessibleName(QStringLiteral("Recurrence"));
-    cmbRDay->setAccessibleDescription(cmbRDay->accessibleName());
+    // Named by what they are for; their current item is their value.
+    AccessibleNews::nameComboByLabel(cmbRDay, QStringLiteral("Recurrence"));
     // Readers name a drop-down list after the label that has it as its buddy, as the style list's caption
     // names that list. The window shows no caption here, so the label is there for them alone.
     lblRDay = place(new QLabel(QStringLiteral("Recurrence:"), this), "lblRDay", {0, 0, 0, 0});
@@ -125,8 +125,14 @@ frmSetAlarm::frmSetAlarm(frmAlarms& list, ModuleAlarms& alarms, SettingsStore& s
     txtShell->setAccessibleName(QStringLiteral("Message text"));
     lbbSW->setAccessibleName(QStringLiteral("Message style:"));
     lbbSW->setBuddy(cmbSW);
-    cmbSW->setAccessibleName(QStringLiteral("Message style"));
-    cmbSW->setAccessibleDescription(cmbSW->accessibleName());
+    AccessibleNews::nameComboByLabel(cmbSW, QStringLiteral("Message style"));
+    // The lists follow the user's colours, with a highlight that stays readable; a reader hears the
+    // current day and whether it is chosen.
+    for (QAbstractItemView* list :
+         std::initializer_list<QAbstractItemView*>{lstDay, cmbRDay->view(), cmbSW->view()})
+        OwnColours::makeHighlightReadable(list);
+    AccessibleNews::tellCurrentLine(lstDay);
+    AccessibleNews::tellLineStates(lstDay);
     btnRun->setAccessibleName(QStringLiteral("Look you message"));
     btn[0]->setAccessibleName(QStringLiteral("OK"));
     btn[1]->setAccessibleName(QStringLiteral("Cancel"));

@@ -3,13 +3,30 @@
 
 #include <QAccessibleWidget>
 #include <QCoreApplication>
+#include <QFocusFrame>
 #include <QKeyEvent>
+#include <QMenu>
 #include <QVariant>
 #include <QWidget>
 
 namespace {
 
 const char* const kRoleProperty = "quorvinetAccessibleRole";
+const char* const kDecorationProperty = "quorvinetDecoration";
+
+// The children a reader is offered: those Qt offers, less what is drawn only for the eye.
+QList<QWidget*> offeredChildren(const QWidget* parent)
+{
+    QList<QWidget*> offered;
+    for (QObject* object : parent->children()) {
+        auto* child = qobject_cast<QWidget*>(object);
+        if (!child || child->isWindow() || qobject_cast<QMenu*>(child) || qobject_cast<QFocusFrame*>(child) ||
+            child->property(kDecorationProperty).toBool())
+            continue;
+        offered.append(child);
+    }
+    return offered;
+}
 
 class RoleAccessible : public QAccessibleWidget
 {
@@ -24,6 +41,23 @@ public:
         if (role() == QAccessible::Button && widget()->isEnabled())
             names.prepend(pressAction());
         return names;
+    }
+
+    int childCount() const override { return int(offeredChildren(widget()).size()); }
+
+    QAccessibleInterface* child(int index) const override
+    {
+        const QList<QWidget*> children = offeredChildren(widget());
+        if (index < 0 || index >= children.size())
+            return nullptr;
+        return QAccessible::queryAccessibleInterface(children.at(index));
+    }
+
+    int indexOfChild(const QAccessibleInterface* child) const override
+    {
+        if (!child)
+            return -1;
+        return int(offeredChildren(widget()).indexOf(qobject_cast<QWidget*>(child->object())));
     }
 
     void doAction(const QString& actionName) override
@@ -68,6 +102,13 @@ void set(QWidget* widget, QAccessible::Role role)
     QAccessibleInterface* made = QAccessible::queryAccessibleInterface(widget);
     if (made && int(made->role()) != int(role))
         QAccessible::deleteAccessibleInterface(QAccessible::uniqueId(made));
+}
+
+void setDecoration(QWidget* widget)
+{
+    widget->setProperty(kDecorationProperty, true);
+    // Whatever it is, it has no name a reader could say.
+    widget->setAccessibleName(QString());
 }
 
 QWidget* carrierWindow(QWidget* owner)

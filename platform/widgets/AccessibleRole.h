@@ -14,6 +14,11 @@ namespace AccessibleRole {
 // widget's owner handles as a click) or any role without actions of its own.
 void set(QWidget* widget, QAccessible::Role role);
 
+// Marks `widget` as drawn only for the eye (a filler, a picture of the digits the window's name tells
+// already, a focus mark): a widget of set() leaves it out of the children it offers a reader. Its
+// parent needs a role of set(), which may be its own.
+void setDecoration(QWidget* widget);
+
 // A window of `owner` that is never shown, for controls that only carry values between handlers. Readers
 // list a hidden control among its window's controls all the same (and the lines of a hidden drop-down
 // list as shown); what lies in a window that never appears is not listed at all.

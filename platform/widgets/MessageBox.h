@@ -21,7 +21,8 @@ public:
         QString text;
         Icon icon = Icon::None;
         QMessageBox::StandardButtons buttons = QMessageBox::Ok;
-        // Above every window of the desktop, not only the program's own.
+        // Above every window of the desktop, not only the program's own: a box that comes unasked, whose
+        // keys pressed in its first moments (EarlyKeyGuard) are taken for the user's typing elsewhere.
         bool aboveAll = false;
         // The button that Enter presses; the box's own choice when none is named.
         QMessageBox::StandardButton defaultButton = QMessageBox::NoButton;

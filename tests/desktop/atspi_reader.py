@@ -6,6 +6,11 @@
     atspi_reader.py tree APP          one line per object of the application named APP:
                                       depth|role|name|description|states
     atspi_reader.py focused APP       the same line for the object of APP that holds the focus
+    atspi_reader.py events APP        prints "listening", then one line per event of APP that a reader
+                                      speaks from (focus, states, names, values, text):
+                                      event|detail1|role|name|value|states
+Each line ends with the object's value: a drop-down list's current item as its text tells it, or the
+number of a value interface; empty for other objects.
 """
 
 import sys
@@ -13,18 +18,78 @@ import sys
 import pyatspi
 
 
+def value(accessible):
+    """What a reader says as the object's value."""
+    try:
+        return str(accessible.queryValue().currentValue)
+    except NotImplementedError:
+        pass
+    if accessible.getRole() == pyatspi.ROLE_COMBO_BOX:
+        try:
+            text = accessible.queryText()
+            return text.getText(0, text.characterCount)
+        except NotImplementedError:
+            pass
+    return ""
+
+
+def state_names(accessible):
+    return ",".join(sorted(pyatspi.stateToString(s) for s in accessible.getState().getStates()))
+
+
 def line(accessible, depth):
-    states = accessible.getState().getStates()
-    state_names = sorted(pyatspi.stateToString(s) for s in states)
     return "|".join(
         [
             str(depth),
             accessible.getRoleName(),
             accessible.name or "",
             accessible.description or "",
-            ",".join(state_names),
+            state_names(accessible),
+            value(accessible),
         ]
     )
+
+
+EVENTS = [
+    "focus:",
+    "object:state-changed:focused",
+    "object:state-changed:checked",
+    "object:state-changed:selected",
+    "object:state-changed:showing",
+    "object:property-change:accessible-name",
+    "object:property-change:accessible-value",
+    "object:value-changed",
+    "object:text-changed",
+    "object:selection-changed",
+    "object:active-descendant-changed",
+]
+
+
+def events(name):
+    def on_event(event):
+        source = event.source
+        try:
+            app = source.getApplication()
+            if app is None or app.name != name:
+                return
+            out = "|".join(
+                [
+                    event.type,
+                    str(event.detail1),
+                    source.getRoleName(),
+                    source.name or "",
+                    value(source),
+                    state_names(source),
+                ]
+            )
+        except Exception:  # an object gone by the time it is asked about
+            return
+        print(out, flush=True)
+
+    pyatspi.Registry.registerEventListener(on_event, *EVENTS)
+    print("listening", flush=True)
+    pyatspi.Registry.start()
+    return 0
 
 
 def application(name):
@@ -102,6 +167,8 @@ def main(argv):
         return listen(grab="--grab" in argv[2:])
     if len(argv) == 3 and argv[1] == "tree":
         return tree(argv[2])
+    if len(argv) == 3 and argv[1] == "events":
+        return events(argv[2])
     if len(argv) == 3 and argv[1] == "focused":
         return focused(argv[2])
     print(__doc__, file=sys.stderr)

@@ -344,3 +344,16 @@ without_edge() {
 pixel_colour() {
     convert "$1" -format "#%[hex:p{$2,$3}]" info: | cut -c1-7 | tr 'A-F' 'a-f'
 }
+
+# Presses key $2 on box $1 until the box has gone. A box that comes unasked takes no key in its first
+# moments (they are taken for typing meant for the window the user was in): the key is pressed again
+# while the box is still shown. Fails when the box never goes.
+press_on_box() {
+    local tries=$((30 * PATIENCE))
+    while ((tries-- > 0)); do
+        map_state_is "$1" IsViewable 2>/dev/null || return 0
+        timeout 5 xdotool windowactivate --sync "$1" key "$2" 2>/dev/null
+        poll 5 sh -c "! xwininfo -id $1 2>/dev/null | grep -q IsViewable" >/dev/null && return 0
+    done
+    return 1
+}

@@ -45,7 +45,7 @@ BOX=$(poll 600 find_titled "${CAPTION//[()]/.}") || BOX=""
 check "the event is announced" test -n "$BOX"
 if [[ -n "$BOX" ]]; then
     [[ -n "${SHOT_DIR:-}" ]] && import -window root "$SHOT_DIR/focus-announcement.png"
-    xdotool windowactivate --sync "$BOX" key Return
+    press_on_box "$BOX" Return
     check "the box closes" closes "${CAPTION//[()]/.}"
     check "the clock has the focus again after the announcement" wait_focus_on "$WID"
 fi

@@ -75,7 +75,7 @@ clock_holds_no_audio_connection() {
 check "the clock itself keeps no connection to the audio server" clock_holds_no_audio_connection
 kill "$PULSE_PID"
 wait_exit "$PULSE_PID" 50 || true
-[[ -n "$BOX" ]] && xdotool windowactivate --sync "$BOX" key Return
+[[ -n "$BOX" ]] && press_on_box "$BOX" Return
 second_box() { local id; id=$(shown_box) && [[ "$id" != "$BOX" ]] && echo "$id"; }
 check "with the audio server gone, the next box still appears" poll 100 second_box
 check "and the clock is still running" kill -0 "$CLOCK_PID"

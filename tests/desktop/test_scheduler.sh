@@ -117,7 +117,7 @@ if [[ -n "$BOX" ]]; then
     xdotool mousemove --window "$LIST" 13 11 click 1
     sleep 0.3
     check "the box stays open while the list is used" shown "${CAPTION//[()]/.}"
-    xdotool windowactivate --sync "$BOX" key Return
+    press_on_box "$BOX" Return
     check "the box closes" closes "${CAPTION//[()]/.}"
 fi
 # Still usable once the box is closed: Alt+A opens the editor, Esc closes it, and a key closes the
