@@ -35,8 +35,12 @@ public:
 protected:
     void showEvent(QShowEvent* event) override
     {
-        // Sizes the box to its text and fixes that size; then the box is fitted once more.
+        // Sizes the box to its text and fixes that size; then the box is fitted once more. The size its
+        // text asks for is kept: the window system may report another size of the window for a moment
+        // while it is being mapped (a box at 1.5 times the scale came out 44 pixels tall, its button cut
+        // off, when that size was fitted and fixed instead).
         QMessageBox::showEvent(event);
+        m_natural = size();
         fit();
         // Qt centres a box over its owner, even over one that is never shown (the announcements'
         // window, which has a default place in a corner): such a box goes to the middle of the screen.
@@ -71,18 +75,25 @@ private:
         titleFont.setBold(true);
         const int captionWidth =
             qRound(QFontMetrics(titleFont).horizontalAdvance(windowTitle()) * kTitleFontScale);
+        if (!m_natural.isValid())
+            m_natural = size();
         const int width =
-            std::min(std::max(this->width(), captionWidth + kTitleBarExtras), available.width());
+            std::min(std::max(m_natural.width(), captionWidth + kTitleBarExtras), available.width());
         const int maxHeight = available.height() - kScreenMargin;
-        if (height() > maxHeight)
+        if (m_natural.height() > maxHeight)
             scrollText();
-        const QSize fitted(width, std::min(height(), maxHeight));
+        const QSize fitted(width, std::min(m_natural.height(), maxHeight));
         if (size() != fitted)
             setFixedSize(fitted);
     }
 
+    // The size the box's text and buttons ask for, as QMessageBox reckoned it when the box was shown.
+    QSize m_natural;
+
     void scrollText()
     {
+        if (findChild<QScrollArea*>(QStringLiteral("textArea")))
+            return;
         auto* grid = qobject_cast<QGridLayout*>(layout());
         auto* label = findChild<QLabel*>(QStringLiteral("qt_msgbox_label"));
         const int index = grid && label ? grid->indexOf(label) : -1;

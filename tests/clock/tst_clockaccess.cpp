@@ -44,6 +44,7 @@ void TestClockAccess::nameTellsTheMinuteOncePerMinute()
     Fixture f;
     f.store.setValue(QStringLiteral("Alarms"), QStringLiteral("0"), QStringLiteral("07:30Y010 Wake up"));
     QVERIFY(f.screen.Form_Load(f.instance));
+    f.screen.show();
     QCOMPARE(accessibleName(&f.screen), QStringLiteral("Quorvinet clock"));
 
     // Every second from 07:29:56 to 07:30:03; the minute's announcement waits in its box.
@@ -64,6 +65,14 @@ void TestClockAccess::nameTellsTheMinuteOncePerMinute()
     f.time.set(QDate(2026, 12, 14), QTime(7, 29, 40));
     f.screen.Timer1_Timer();
     QCOMPARE(accessibleName(&f.screen), at0729);
+
+    // Hidden, the clock tells no reader of a new minute; shown again, it is named after the minute.
+    f.screen.hide();
+    f.time.set(QDate(2026, 12, 14), QTime(7, 31, 5));
+    f.screen.Timer1_Timer();
+    QCOMPARE(accessibleName(&f.screen), at0729);
+    f.screen.show();
+    QCOMPARE(accessibleName(&f.screen), QStringLiteral("Quorvinet clock, 07:31"));
 }
 
 void TestClockAccess::keyOpensTheFaceMenu_data()
