@@ -22,6 +22,7 @@
 #include "platform/widgets/OwnColours.h"
 #include "platform/widgets/PlaceChild.h"
 #include "platform/x11/Compositing.h"
+#include "platform/x11/DesktopClockKeeper.h"
 #include "platform/x11/DigitTicker.h"
 #include "platform/x11/DragSettle.h"
 #include "platform/x11/SystemMove.h"
@@ -127,6 +128,9 @@ frmScreen::frmScreen(SettingsStore& store, const TimeSource& time, AlertSound* s
     setFocusPolicy(Qt::ClickFocus);
     setFocus(Qt::OtherFocusReason);
     m_announcer.setFocusHome(this);
+    // On every workspace and through Show Desktop, whatever the window manager does meanwhile.
+    WindowOrdering::keepOnEveryWorkspace(this);
+    new DesktopClockKeeper(this);
     nameAfterMinute(QString());
     // The session manager's save-yourself before logout: the list window's unsaved changes and the
     // place are kept even if the logout then kills the program rather than closing its window.
@@ -704,9 +708,8 @@ void frmScreen::mnushow_Click()
 {
     showWindow();
     // Chosen from the tray menu, the clock is wanted: it comes forward with the focus, ready for its
-    // keys.
-    raise();
-    activateWindow();
+    // keys, out of its minimised state too.
+    WindowOrdering::activate(this);
 }
 
 void frmScreen::showWindow()
@@ -721,15 +724,12 @@ void frmScreen::bringForward()
         return;
     if (mnushow->isEnabled())
         mnushow_Click();
-    raise();
     // Out of the taskbar the clock cannot be reached by Alt+Tab, so the window manager is asked to
-    // activate it (_NET_ACTIVE_WINDOW, which Qt sends where the window manager supports it).
-    activateWindow();
+    // activate it, from whatever workspace and minimised state.
+    WindowOrdering::activate(this);
     // An open list or editor is modal over the clock: that is where the keyboard has to go.
-    if (QWidget* modal = QApplication::activeModalWidget(); modal && modal != this) {
-        modal->raise();
-        modal->activateWindow();
-    }
+    if (QWidget* modal = QApplication::activeModalWidget(); modal && modal != this)
+        WindowOrdering::activate(modal);
 }
 
 void frmScreen::bringForwardWithScheduler()
@@ -799,6 +799,15 @@ void frmScreen::showEvent(QShowEvent* event)
         setAccessibleName(m_spokenName);
     QWidget::showEvent(event);
     m_drag->watch();
+    connect(windowHandle(), &QWindow::windowStateChanged, this, &frmScreen::followWindowManagerState,
+            Qt::UniqueConnection);
+}
+
+void frmScreen::followWindowManagerState(Qt::WindowState state)
+{
+    // Minimised by the window manager (a taskbar, a pager, a key), the clock is out of sight as if
+    // hidden: "Show" brings it back.
+    mnushow->setEnabled(isHidden() || state == Qt::WindowMinimized);
 }
 
 void frmScreen::closeEvent(QCloseEvent* event)

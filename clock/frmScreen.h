@@ -177,6 +177,7 @@ private:
     void openScheduler();
     // Shows the window without asking for the focus.
     void showWindow();
+    void followWindowManagerState(Qt::WindowState state);
 
     // Start-up and exit steps that the tray icon, the alarm table and the announcements fill.
     void createTrayIcon();

@@ -7,10 +7,12 @@
 #include "platform/widgets/AccessibleNews.h"
 #include "platform/widgets/AccessibleRole.h"
 #include "platform/widgets/FocusReturn.h"
+#include "platform/widgets/KeyStroke.h"
 #include "platform/widgets/LetterKeys.h"
 #include "platform/widgets/MessageBox.h"
 #include "platform/widgets/OwnColours.h"
 #include "platform/widgets/PlaceChild.h"
+#include "platform/x11/WindowOrdering.h"
 #include "scheduler/AlarmListLine.h"
 #include "scheduler/DayPicture.h"
 #include "scheduler/EventDetails.h"
@@ -146,6 +148,7 @@ void frmAlarms::Show()
     const QScreen* screen = parentWidget() ? parentWidget()->screen() : QGuiApplication::primaryScreen();
     if (screen)
         move(screen->availableGeometry().center() - rect().center());
+    m_keyStroke.forget();
     Form_Load();
     // Over the list once it is on the screen: it says why some events of the file are not in it. The
     // events beyond the table's room are named at each opening; a line that cannot be read once.
@@ -179,6 +182,8 @@ void frmAlarms::Show()
                     QMetaObject::invokeMethod(this, &frmAlarms::restoreFromMinimised, Qt::QueuedConnection);
             });
     }
+    // Out of the taskbar and the window switcher like the clock, and on the workspace the user is on.
+    WindowOrdering::keepOutOfTaskbar(this);
     exec();
     disconnect(ownerState);
 }
@@ -416,7 +421,13 @@ bool frmAlarms::eventFilter(QObject* watched, QEvent* event)
         // Shift, Ctrl or Alt going down is the start of a shifted key, not an unshifted key of its own.
         if ((key->modifiers() & kShiftState) || isModifierKey(*key))
             return QDialog::eventFilter(watched, event);
-        Form_KeyDown(letterKey(*key), key->modifiers());
+        m_keyStroke.pressed(*key);
+        return true;
+    }
+    // The key acts once it is let go, so that press and release both stay with the list (see
+    // KeyStroke). It went down without Shift, Ctrl or Alt, whatever is held by now.
+    if (event->type() == QEvent::KeyRelease && m_keyStroke.completes(*static_cast<QKeyEvent*>(event))) {
+        Form_KeyDown(letterKey(*static_cast<QKeyEvent*>(event)), Qt::NoModifier);
         return true;
     }
     return QDialog::eventFilter(watched, event);

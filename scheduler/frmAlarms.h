@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "platform/widgets/KeyStroke.h"
+
 #include <QDialog>
 #include <QSet>
 
@@ -83,6 +85,8 @@ private:
     // opening shows it instead of reloading the store.
     bool m_saveFailed = false;
     bool m_programEnding = false;
+    // The unshifted key that went down in the list, which acts when it comes up.
+    KeyStroke m_keyStroke;
     // What the last save kept of others' lines, for the box the closing list shows.
     QString m_keptNote;
     // The unreadable lines already named in this window ("key=value"): each is told once a run.

@@ -15,7 +15,8 @@ packages=(
 )
 
 # What only the tests use: the formatting check; the X probes' libraries; the desktop tests' input,
-# keyboard layouts, tray hosts, session bus, sound server, faked time and compositors; the package
+# keyboard layouts, tray hosts, session bus, sound server, faked time, compositors and the window
+# managers the clock is tried on; the package
 # check's validators, lintian, the manual page reader and process and socket listings.
 test_packages=(
     git clang-format
@@ -25,6 +26,7 @@ test_packages=(
     dbus libglib2.0-bin xfce4-panel
     at-spi2-core libatk-adaptor python3-pyatspi gir1.2-atspi-2.0 orca
     weston xwayland xcompmgr qt6-wayland tint2
+    xfwm4 icewm mutter kwin-x11
     desktop-file-utils librsvg2-bin appstream lintian man-db
     procps iproute2
 )

@@ -82,6 +82,8 @@ check "the icon is in the hicolor theme" test -f /usr/share/icons/hicolor/48x48/
 check "man finds the manual page" test "$(man -w quorvinet)" = /usr/share/man/man1/quorvinet.1.gz
 check "man quorvinet shows it" bash -c "MANWIDTH=80 man quorvinet 2>/dev/null | col -b | grep -qx 'EXIT STATUS'"
 check "the copyright file is in place" test -f /usr/share/doc/quorvinet/copyright
+check "the README, with the removing, resetting and keyboard instructions, is in place" \
+    bash -c "grep -qx '## Removing' /usr/share/doc/quorvinet/README.md && grep -qx '## Resetting' /usr/share/doc/quorvinet/README.md && grep -qx '## Command line and keyboard' /usr/share/doc/quorvinet/README.md"
 
 # The README's command that starts the clock at login, for a user of our own making.
 export HOME=$WORK/home XDG_CONFIG_HOME=$WORK/home/.config XDG_RUNTIME_DIR=$WORK/runtime

@@ -3,6 +3,7 @@
 
 #include "platform/widgets/EarlyKeyGuard.h"
 #include "platform/widgets/FocusReturn.h"
+#include "platform/x11/WindowOrdering.h"
 
 #include <QApplication>
 #include <QEvent>
@@ -47,6 +48,8 @@ protected:
         const QWidget* owner = parentWidget();
         if (owner && !owner->window()->isVisible() && screen())
             move(screen()->availableGeometry().center() - rect().center());
+        // Where the user is, not on every workspace with the clock that owns it.
+        WindowOrdering::openOnCurrentWorkspace(this);
     }
 
     bool event(QEvent* event) override

@@ -1,11 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "platform/x11/ActiveWindow.h"
 
+#include "platform/x11/X11Display.h"
+
 #include <QGuiApplication>
 #include <QWindow>
-#include <QtGui/qguiapplication_platform.h>
-
-#include <xcb/xcb.h>
 
 #include <cstdlib>
 #include <memory>
@@ -22,37 +21,18 @@ struct FreeReply
     void operator()(void* reply) const { std::free(reply); }
 };
 
-xcb_connection_t* connection()
-{
-    auto* x11 = qGuiApp ? qGuiApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
-    return x11 ? x11->connection() : nullptr;
-}
-
-xcb_window_t rootWindow(xcb_connection_t* c)
-{
-    return xcb_setup_roots_iterator(xcb_get_setup(c)).data->root;
-}
-
-xcb_atom_t activeAtom(xcb_connection_t* c)
-{
-    static constexpr char kName[] = "_NET_ACTIVE_WINDOW";
-    std::unique_ptr<xcb_intern_atom_reply_t, FreeReply> reply(
-        xcb_intern_atom_reply(c, xcb_intern_atom(c, 0, sizeof kName - 1, kName), nullptr));
-    return reply ? reply->atom : xcb_atom_t(XCB_ATOM_NONE);
-}
-
 } // namespace
 
 quint32 current()
 {
-    xcb_connection_t* c = connection();
+    xcb_connection_t* c = X11Display::connection();
     if (!c)
         return 0;
-    const xcb_atom_t atom = activeAtom(c);
+    const xcb_atom_t atom = X11Display::atom("_NET_ACTIVE_WINDOW");
     if (atom == XCB_ATOM_NONE)
         return 0;
     std::unique_ptr<xcb_get_property_reply_t, FreeReply> reply(xcb_get_property_reply(
-        c, xcb_get_property(c, 0, rootWindow(c), atom, XCB_ATOM_WINDOW, 0, 1), nullptr));
+        c, xcb_get_property(c, 0, X11Display::rootWindow(), atom, XCB_ATOM_WINDOW, 0, 1), nullptr));
     if (!reply || reply->type != XCB_ATOM_WINDOW || reply->format != 32 ||
         xcb_get_property_value_length(reply.get()) < int(sizeof(xcb_window_t)))
         return 0;
@@ -73,7 +53,7 @@ bool isOwn(quint32 id)
 
 bool isViewable(quint32 id)
 {
-    xcb_connection_t* c = connection();
+    xcb_connection_t* c = X11Display::connection();
     if (!c || id == 0)
         return false;
     std::unique_ptr<xcb_get_window_attributes_reply_t, FreeReply> reply(
@@ -83,17 +63,17 @@ bool isViewable(quint32 id)
 
 void activate(quint32 id)
 {
-    xcb_connection_t* c = connection();
+    xcb_connection_t* c = X11Display::connection();
     if (!c || id == 0)
         return;
     xcb_client_message_event_t event{};
     event.response_type = XCB_CLIENT_MESSAGE;
     event.format = 32;
     event.window = id;
-    event.type = activeAtom(c);
+    event.type = X11Display::atom("_NET_ACTIVE_WINDOW");
     event.data.data32[0] = kSourcePager;
     event.data.data32[1] = XCB_CURRENT_TIME;
-    xcb_send_event(c, 0, rootWindow(c),
+    xcb_send_event(c, 0, X11Display::rootWindow(),
                    XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY,
                    reinterpret_cast<const char*>(&event));
     xcb_flush(c);

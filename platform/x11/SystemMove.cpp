@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "platform/x11/SystemMove.h"
 
+#include "platform/x11/WindowOrdering.h"
 #include "platform/x11/X11Display.h"
 
 #include <QGuiApplication>
@@ -53,7 +54,10 @@ bool start(QWidget* window)
     QWindow* handle = window ? window->windowHandle() : nullptr;
     // A click already over is no drag: the window manager would take the pointer for a move after the
     // release it waits for, and keep the pointer and the keyboard until the next click.
-    return handle && handle->isVisible() && leftButtonHeld() && handle->startSystemMove();
+    // A window manager that refuses to move the window (openbox and mutter, for a dock) would take the
+    // pointer and move nothing: the window moves itself instead.
+    return handle && handle->isVisible() && leftButtonHeld() && !WindowOrdering::managerRefusesMove(window) &&
+           handle->startSystemMove();
 }
 
 std::optional<QPoint> placeOnScreen(QWidget* window)

@@ -88,7 +88,9 @@ WID=$(clock_window) || { echo "FAIL - the clock window did not appear for the cl
 poll 150 shown_box >/dev/null || { echo "FAIL - the box did not appear for the close"; exit 1; }
 xdotool windowmove "$WID" 250 120
 wait_position "$WID" "250 120" || true
-wmctrl -i -c "$WID"
+# What the window manager's Close sends the window: openbox gives the clock, a dock there, no Close of
+# its own (it refuses _NET_CLOSE_WINDOW, which wmctrl -c sends).
+"$RIG_X11PROBE" delete-window "$WID"
 check "the window manager's close ends the clock while a box is open" wait_exit "$CLOCK_PID" 50
 check "and stores the place (Left $(conf_value Options Left))" test "$(conf_value Options Left)" = 3750
 

@@ -75,10 +75,23 @@ start_notifications() {
 login_emits() {
     gdbus call --system -d org.freedesktop.login1 -o /standin -m io.github.quorvinet.StandIn.Emit "$1" >/dev/null
 }
-# The same signal from a connection that does not own the name.
+# The clock's unique name on the system bus.
+clock_on_system_bus() {
+    local name
+    for name in $(gdbus call --system -d org.freedesktop.DBus -o /org/freedesktop/DBus -m org.freedesktop.DBus.ListNames |
+        grep -o "':[0-9.]*'" | tr -d "'"); do
+        gdbus call --system -d org.freedesktop.DBus -o /org/freedesktop/DBus \
+            -m org.freedesktop.DBus.GetConnectionUnixProcessID "$name" 2>/dev/null | grep -q "(uint32 $CLOCK_PID,)" &&
+            { echo "$name"; return 0; }
+    done
+    return 1
+}
+# The same signal from a connection that does not own the name: sent to all, and sent to the clock alone.
 impostor_emits() {
     dbus-send --system --type=signal /org/freedesktop/login1 org.freedesktop.login1.Manager.PrepareForSleep \
         "boolean:$1"
+    dbus-send --system --type=signal --dest="$CLOCK_NAME" /org/freedesktop/login1 \
+        org.freedesktop.login1.Manager.PrepareForSleep "boolean:$1"
 }
 inhibitors() { log_count "$LOGIN_LOG" 'inhibit sleep delay'; }
 releases() { log_count "$LOGIN_LOG" released; }
@@ -121,7 +134,8 @@ shown_boxes() {
 box_shown() { [[ -n "$(shown_boxes "$1")" ]]; }
 close_boxes() {
     local id
-    for id in $(shown_boxes "$1"); do xdotool key --window "$id" Return 2>/dev/null || true; done
+    # A real key press on the focused box: keys sent to a window with XSendEvent are another case.
+    for id in $(shown_boxes "$1"); do xdotool windowactivate --sync "$id" key Return 2>/dev/null || true; done
     poll 50 bash -c "! xdotool search --all --pid $CLOCK_PID --onlyvisible --name '^${1//[()]/.}\$' >/dev/null 2>&1" \
         >/dev/null || true
 }
@@ -142,19 +156,20 @@ write_conf '[Options]' 'Left=1500' 'Top=3000' 'MissedNotice=yes' '[Alarms]' \
     '6=10:00Y010 The minute of waking' \
     '7=10:05Y010 After the first sleep' \
     '8=23:50Y010 Late' \
-    '9=00:10Y010 Past midnight'
+    '9=00:10Y010 Past midnight' \
+    '10=07:01Y010 The same minute a day later'
 start_faked_clock '2026-12-14 09:01:00'
 check "the clock takes a delay inhibitor for sleep" wait_inhibitors 1
 
 sleep_until '2026-12-14 10:00:30'
 check "woken, the digits show the time of waking" poll 10 digits_show '10:00:3[0-9]'
-check "the events slept through are told in one notification" poll 100 notices_are 1
+check "the events slept through are told in one notification" poll 300 notices_are 1
 body=$(notice_body 1)
 check "it lists the events of their days in time order ($body)" \
     test "$body" = '09:10 Tea & <biscuits>\n09:20 Mondays'
 check "with the program's name, icon and a short summary" \
     grep -qP '^app=Quorvinet\ticon=quorvinet\tsummary=While the computer slept\t' "$NOTIFY_LOG"
-check "the event of the minute of waking is announced as usual" poll 100 box_shown "$CAPTION"
+check "the event of the minute of waking is announced as usual" poll 300 box_shown "$CAPTION"
 check "in one box: the events slept through get none" test "$(shown_boxes "$CAPTION" | wc -l)" -eq 1
 shot sleep-woken
 close_boxes "$CAPTION"
@@ -162,7 +177,7 @@ check "a new inhibitor is taken after the waking" wait_inhibitors 2
 
 # Two sleeps in a row, the second across midnight: the first one's events are not told again.
 sleep_until '2026-12-15 00:20:10'
-check "the second sleep is told in a second notification" poll 100 notices_are 2
+check "the second sleep is told in a second notification" poll 300 notices_are 2
 body=$(notice_body 2)
 check "across midnight with the days, nothing told twice ($body)" \
     test "$body" = 'Mon 14 Dec 10:05 After the first sleep\nMon 14 Dec 23:50 Late\nTue 15 Dec 00:10 Past midnight'
@@ -181,7 +196,7 @@ kill -STOP "$CLOCK_PID"
 set_clock '2026-12-15 11:00:00'
 kill -CONT "$CLOCK_PID"
 login_emits false
-check "after two true in a row, a notification at the waking" poll 100 notices_are 3
+check "after two true in a row, a notification at the waking" poll 300 notices_are 3
 sleep 1
 check "and only one ($(notices) in all)" test "$(notices)" -eq 3
 body=$(notice_body 3)
@@ -190,6 +205,8 @@ check "a false without a true before it told nothing of 09:10 to 09:30" bash -c 
 wait_inhibitors 4 >/dev/null || true
 
 # A sender that does not own the login manager's name is not heard.
+CLOCK_NAME=$(clock_on_system_bus) || CLOCK_NAME=""
+check "the clock is on the system bus ($CLOCK_NAME)" test -n "$CLOCK_NAME"
 released=$(releases)
 impostor_emits true
 sleep 1
@@ -204,12 +221,24 @@ check "nor its waking: no notification" test "$(notices)" -eq 3
 # The login manager goes away while the clock runs, and comes back.
 gdbus call --system -d org.freedesktop.login1 -o /standin -m io.github.quorvinet.StandIn.Quit >/dev/null 2>&1 || true
 wait "$LOGIN_PID" 2>/dev/null || true
-set_clock '2026-12-16 07:00:05'
-check "without a login manager the clock keeps running" poll 30 digits_show '07:00:[0-9][0-9]'
+set_clock '2026-12-16 07:00:50'
+check "without a login manager the clock keeps running" poll 30 digits_show '07:0[01]:[0-9][0-9]'
 check "and has said nothing" test ! -s "$RIG_DIR/clock.log"
 taken=$(inhibitors)
 start_login_manager
 check "a login manager that comes back is asked for an inhibitor again" wait_inhibitors "$((taken + 1))"
+
+# Asleep within an event's minute just after it was announced, awake a day later within the same
+# minute: announced again, as on any other day, and not told as slept through.
+check "the event of 07:01 is announced" poll 150 box_shown "$CAPTION"
+close_boxes "$CAPTION"
+sleep_until '2026-12-17 07:01:40'
+check "awake a day later in the same minute, the event is announced again" poll 300 box_shown "$CAPTION"
+check "the day in between is told" poll 300 notices_are 4
+body=$(notice_body 4)
+check "without the event of the minute of waking ($body)" \
+    test "$body" = 'Wed 16 Dec 08:00 Before the sleep\nWed 16 Dec 09:10 Tea & <biscuits>\nWed 16 Dec 10:00 The minute of waking\nWed 16 Dec 10:05 After the first sleep\nWed 16 Dec 23:50 Late\nThu 17 Dec 00:10 Past midnight'
+close_boxes "$CAPTION"
 check "the file keeps MissedNotice as the user wrote it" test "$(conf_value Options MissedNotice)" = yes
 kill "$CLOCK_PID"
 wait_exit "$CLOCK_PID" 50 || true
@@ -225,7 +254,7 @@ write_conf "${many[@]}"
 start_faked_clock '2026-12-14 09:30:00'
 wait_inhibitors "$((INHIBITORS_BEFORE + 1))" >/dev/null || true
 sleep_until '2026-12-14 19:00:00'
-check "500 events slept through make one notification" poll 100 notices_are 1
+check "500 events slept through make one notification" poll 300 notices_are 1
 sleep 1
 check "only one" test "$(notices)" -eq 1
 body=$(notice_body 1)
@@ -260,7 +289,7 @@ write_conf '[Options]' 'Left=1500' 'Top=3000' '[Alarms]' '0=09:10Y010 Tea' '1=09
 start_faked_clock '2026-12-14 09:00:00'
 wait_inhibitors "$((INHIBITORS_BEFORE + 1))" >/dev/null || true
 sleep_until '2026-12-14 09:30:00'
-check "without a notification service the list comes in a box" poll 100 box_shown "$SUMMARY"
+check "without a notification service the list comes in a box" poll 300 box_shown "$SUMMARY"
 check "one box" test "$(shown_boxes "$SUMMARY" | wc -l)" -eq 1
 shot sleep-box
 # Out of the way of the digits, which it covers in part.

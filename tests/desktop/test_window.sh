@@ -84,7 +84,9 @@ check "still one clock window" test "$(clock_windows)" -eq 1
 # A close request from the window manager stores where the window is.
 xdotool windowmove "$WID" 250 120
 wait_position "$WID" "250 120" || true
-wmctrl -i -c "$WID"
+# What the window manager's Close sends the window; openbox itself no longer closes the clock, a dock
+# there, on request (_NET_CLOSE_WINDOW, which wmctrl -c sends).
+"$RIG_X11PROBE" delete-window "$WID"
 check "clock ends after the close request" wait_exit "$CLOCK_PID" 50
 check "Left stored in twips" test "$(conf_value Options Left)" = 3750
 check "Top stored in twips" test "$(conf_value Options Top)" = 1800

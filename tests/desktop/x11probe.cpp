@@ -10,6 +10,9 @@
 //                                        (RGB_ALPHA) and prints "WIDTH HEIGHT HOTX HOTY"
 //   x11probe window-icon WINDOW FILE      prints the sizes of WINDOW's icons ("WIDTHxHEIGHT" each) and
 //                                        writes the largest to FILE as a PAM picture
+//   x11probe delete-window WINDOW         asks WINDOW to close as a window manager's Close does (ICCCM
+//                                        WM_DELETE_WINDOW), also where the window manager refuses to
+//                                        close it itself (openbox, for a dock)
 //   x11probe pixels WINDOW AREA...        prints one line for each AREA of WINDOW ("root": the whole
 //                                        screen as shown), "X,Y" for one pixel or "X,Y,WIDTHxHEIGHT":
 //                                        its pixels row by row, each "rrggbb"; all areas in one call
@@ -426,6 +429,7 @@ int usage()
                          "       x11probe first-map SECONDS\n"
                          "       x11probe cursor-image FILE\n"
                          "       x11probe window-icon WINDOW FILE\n"
+                         "       x11probe delete-window WINDOW\n"
                          "       x11probe pixels WINDOW|root X,Y[,WIDTHxHEIGHT]...\n"
                          "       x11probe decoys WINDOW SLOTS SECONDS\n");
     return 2;
@@ -454,6 +458,31 @@ int main(int argc, char* argv[])
         const int status = printPixels(connection, window, areas);
         xcb_disconnect(connection);
         return status;
+    }
+    if (argc == 3 && std::strcmp(argv[1], "delete-window") == 0) {
+        xcb_connection_t* connection = xcb_connect(nullptr, nullptr);
+        if (xcb_connection_has_error(connection))
+            return 2;
+        auto atom = [connection](const char* name) {
+            auto* reply = xcb_intern_atom_reply(
+                connection, xcb_intern_atom(connection, 0, std::strlen(name), name), nullptr);
+            const xcb_atom_t value = reply ? reply->atom : xcb_atom_t{XCB_ATOM_NONE};
+            std::free(reply);
+            return value;
+        };
+        xcb_client_message_event_t event{};
+        event.response_type = XCB_CLIENT_MESSAGE;
+        event.format = 32;
+        event.window = static_cast<xcb_window_t>(std::strtoul(argv[2], nullptr, 0));
+        event.type = atom("WM_PROTOCOLS");
+        event.data.data32[0] = atom("WM_DELETE_WINDOW");
+        event.data.data32[1] = XCB_CURRENT_TIME;
+        xcb_send_event(connection, 0, event.window, XCB_EVENT_MASK_NO_EVENT,
+                       reinterpret_cast<const char*>(&event));
+        // A round trip: the server has sent the message on before the probe goes.
+        std::free(xcb_get_input_focus_reply(connection, xcb_get_input_focus(connection), nullptr));
+        xcb_disconnect(connection);
+        return 0;
     }
     if (argc == 5 && std::strcmp(argv[1], "decoys") == 0) {
         char* rest = nullptr;

@@ -35,6 +35,7 @@ expected_files() {
     echo share/man/man1/quorvinet.1.gz
     echo share/doc/quorvinet/copyright
     echo share/doc/quorvinet/changelog.gz
+    echo share/doc/quorvinet/README.md
 }
 installed_files() { (cd "$1" && find . -type f -printf '%P\n'); }
 same_files() { diff <(expected_files | sort) <(installed_files "$1" | sort); }

@@ -45,6 +45,7 @@ private slots:
     void cancelledDeleteChangesNothing();
     void keysAct_data();
     void keysAct();
+    void keyActsOnItsReleaseWhereItsPressCameToo();
     void modifierPressAloneKeepsTheListOpen_data();
     void modifierPressAloneKeepsTheListOpen();
     void detailsPanelShowsTheRecurrence_data();
@@ -409,6 +410,29 @@ void TestFrmAlarms::keysAct()
     QCOMPARE(openedIn, mode);
     QCOMPARE(f.alarms.count(), qint16(2));
     QVERIFY(!f.list.bБылиИзменения);
+}
+
+void TestFrmAlarms::keyActsOnItsReleaseWhereItsPressCameToo()
+{
+    SchedulerFixture f;
+    f.storeAlarms({kDaily, kMonday});
+    f.open();
+    const auto send = [&f](QEvent::Type type, int key, quint32 code, bool repeat) {
+        QKeyEvent event(type, key, Qt::NoModifier, code, 0, 0, QString(), repeat);
+        QApplication::sendEvent(f.list.lstAlarms, &event);
+    };
+    // The release of Enter that chose "Sheduler" in a menu reaches the list without its press.
+    send(QEvent::KeyRelease, Qt::Key_Return, 36, false);
+    QVERIFY(f.list.isVisible());
+    // Escape going down, and held: the list stays while the key is down...
+    send(QEvent::KeyPress, Qt::Key_Escape, 9, false);
+    send(QEvent::KeyRelease, Qt::Key_Escape, 9, true);
+    send(QEvent::KeyPress, Qt::Key_Escape, 9, true);
+    QVERIFY(f.list.isVisible());
+    // ...and closes as it comes up, in the list.
+    send(QEvent::KeyRelease, Qt::Key_Escape, 9, false);
+    QVERIFY(!f.list.isVisible());
+    QVERIFY(MessageBox::takeShown().isEmpty());
 }
 
 void TestFrmAlarms::modifierPressAloneKeepsTheListOpen_data()

@@ -1,0 +1,149 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "platform/x11/DesktopClockKeeper.h"
+
+#include "platform/x11/WindowOrdering.h"
+
+#include <QCoreApplication>
+#include <QEvent>
+#include <QGuiApplication>
+#include <QTimer>
+#include <QWidget>
+#include <QWindow>
+#include <QtGui/qguiapplication_platform.h>
+
+#include <xcb/xcb.h>
+
+#include <cstdlib>
+
+namespace {
+
+// A window manager that replaces another sets its check window first and takes the windows over in
+// the next moments; the hints are asserted again once that is done.
+constexpr int kSettleMs = 700;
+// A window mapped again before the window manager has withdrawn it may be lost between the two; how
+// often and how many times its withdrawal is looked for.
+constexpr int kWithdrawPollMs = 50;
+constexpr int kWithdrawTries = 40;
+constexpr uint32_t kWithdrawnState = 0;
+
+xcb_connection_t* x11Connection()
+{
+    auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
+    xcb_connection_t* connection = x11 ? x11->connection() : nullptr;
+    return connection && !xcb_connection_has_error(connection) ? connection : nullptr;
+}
+
+uint32_t internAtom(xcb_connection_t* connection, const char* name)
+{
+    xcb_intern_atom_reply_t* reply =
+        xcb_intern_atom_reply(connection, xcb_intern_atom(connection, 0, qstrlen(name), name), nullptr);
+    const uint32_t atom = reply ? reply->atom : uint32_t{XCB_ATOM_NONE};
+    std::free(reply);
+    return atom;
+}
+
+} // namespace
+
+DesktopClockKeeper::DesktopClockKeeper(QWidget* clock)
+    : QObject(clock)
+    , m_clock(clock)
+{
+    m_settle = new QTimer(this);
+    m_settle->setSingleShot(true);
+    m_settle->setInterval(kSettleMs);
+    connect(m_settle, &QTimer::timeout, this, &DesktopClockKeeper::reassert);
+    clock->installEventFilter(this);
+    m_dockApplied = WindowOrdering::clockIsDock();
+
+    xcb_connection_t* c = x11Connection();
+    if (!c)
+        return;
+    m_wmCheckAtom = internAtom(c, "_NET_SUPPORTING_WM_CHECK");
+    m_desktopsAtom = internAtom(c, "_NET_NUMBER_OF_DESKTOPS");
+    // The root's property changes tell of a new window manager; added to what the program's connection
+    // already hears of the root, not in place of it.
+    const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(c)).data->root;
+    xcb_get_window_attributes_reply_t* attributes =
+        xcb_get_window_attributes_reply(c, xcb_get_window_attributes(c, root), nullptr);
+    const uint32_t mask = (attributes ? attributes->your_event_mask : 0) | XCB_EVENT_MASK_PROPERTY_CHANGE;
+    std::free(attributes);
+    xcb_change_window_attributes(c, root, XCB_CW_EVENT_MASK, &mask);
+    xcb_flush(c);
+    QCoreApplication::instance()->installNativeEventFilter(this);
+}
+
+DesktopClockKeeper::~DesktopClockKeeper()
+{
+    QCoreApplication::instance()->removeNativeEventFilter(this);
+}
+
+bool DesktopClockKeeper::nativeEventFilter(const QByteArray& eventType, void* message, qintptr*)
+{
+    if (eventType != "xcb_generic_event_t")
+        return false;
+    const auto* event = static_cast<const xcb_generic_event_t*>(message);
+    if ((event->response_type & ~0x80) != XCB_PROPERTY_NOTIFY)
+        return false;
+    const auto* change = static_cast<const xcb_property_notify_event_t*>(message);
+    if (change->atom == m_wmCheckAtom || change->atom == m_desktopsAtom)
+        m_settle->start();
+    return false;
+}
+
+bool DesktopClockKeeper::eventFilter(QObject* watched, QEvent* event)
+{
+    // The native window exists once the clock is shown; its mouse events come before any widget's.
+    if (watched == m_clock && event->type() == QEvent::Show && m_clock->windowHandle())
+        m_clock->windowHandle()->installEventFilter(this);
+    // openbox and mutter hand a dock the focus only when it asks: a click on the face is the user
+    // asking, and it asks as the second start does.
+    if (m_clock && watched == m_clock->windowHandle() && event->type() == QEvent::MouseButtonPress &&
+        m_dockApplied && !m_clock->isActiveWindow())
+        WindowOrdering::activate(m_clock);
+    return QObject::eventFilter(watched, event);
+}
+
+void DesktopClockKeeper::reassert()
+{
+    if (!m_clock || !m_clock->isVisible() || m_clock->isMinimized())
+        return;
+    const bool dock = WindowOrdering::clockIsDock();
+    if (dock != m_dockApplied) {
+        // The kind of window is read by a window manager when the window is mapped: mapped anew, with
+        // the place it has.
+        m_dockApplied = dock;
+        m_clock->hide();
+        m_withdrawWait = kWithdrawTries;
+        QTimer::singleShot(kWithdrawPollMs, this, &DesktopClockKeeper::mapWhenWithdrawn);
+        return;
+    }
+    WindowOrdering::keepOutOfTaskbar(m_clock);
+    WindowOrdering::setTopMost(m_clock, WindowOrdering::isTopMost(m_clock));
+}
+
+void DesktopClockKeeper::mapWhenWithdrawn()
+{
+    if (!m_clock || m_clock->isVisible())
+        return;
+    if (--m_withdrawWait > 0 && !isWithdrawn()) {
+        QTimer::singleShot(kWithdrawPollMs, this, &DesktopClockKeeper::mapWhenWithdrawn);
+        return;
+    }
+    m_clock->show();
+}
+
+// ICCCM: the window manager says a window is withdrawn by removing its WM_STATE or setting it so.
+bool DesktopClockKeeper::isWithdrawn() const
+{
+    xcb_connection_t* c = x11Connection();
+    if (!c || !m_clock->windowHandle())
+        return true;
+    const uint32_t wmState = internAtom(c, "WM_STATE");
+    const auto id = static_cast<xcb_window_t>(m_clock->winId());
+    xcb_get_property_reply_t* reply =
+        xcb_get_property_reply(c, xcb_get_property(c, 0, id, wmState, wmState, 0, 1), nullptr);
+    const bool withdrawn = !reply || xcb_get_property_value_length(reply) < 4 ||
+                           *static_cast<const uint32_t*>(xcb_get_property_value(reply)) == kWithdrawnState;
+    std::free(reply);
+    return withdrawn;
+}
