@@ -86,7 +86,8 @@ shot_clock "$shot" restarted
 cp "$RIG_DIR/composited.png" "$RIG_DIR/expected.png"
 differing=$(differing_pixels "$shot" "$RIG_DIR/expected.png")
 check "compositor back: the smoothed edge again ($differing pixels differ)" test "$differing" -le 20
-wmctrl -i -c "$WID"
+# A window manager's Close: openbox gives the clock, a dock there, none of its own.
+"$RIG_X11PROBE" delete-window "$WID"
 check "the clock ends" wait_exit "$CLOCK_PID" 50
 stop_compositor
 
@@ -102,6 +103,6 @@ differing=$(differing_pixels "$shot" "$RIG_DIR/expected.png")
 check "compositor started later: face inside the shape, desktop outside ($differing pixels differ)" \
     test "$differing" -le 20
 check "the program printed nothing" test ! -s "$RIG_DIR/clock.log"
-wmctrl -i -c "$WID"
+"$RIG_X11PROBE" delete-window "$WID"
 check "the clock ends" wait_exit "$CLOCK_PID" 50
 finish

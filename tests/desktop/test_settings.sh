@@ -29,9 +29,10 @@ warning_count() { warning_boxes | wc -l; }
 no_warning() { test "$(warning_count)" -eq 0; }
 no_warning_soon() { poll 30 no_warning >/dev/null; }
 
-# Closes the clock as the window manager would and waits for it to end.
+# Closes the clock as a window manager's Close does (WM_DELETE_WINDOW: openbox offers the clock, a dock
+# there, no Close of its own and refuses the _NET_CLOSE_WINDOW that wmctrl -c sends) and waits for it to end.
 close_clock() {
-    wmctrl -i -c "$1"
+    "$RIG_X11PROBE" delete-window "$1"
     wait_exit "$CLOCK_PID" 50
 }
 

@@ -230,8 +230,12 @@ start_wm --replace
 check "$WM: replaced, the clock is in view at its place" wait_in_view
 check "$WM: ... on every workspace" on_every_workspace
 check "$WM: ... out of the taskbar" out_of_taskbar "$WID"
-xdotool windowactivate "$OTHER" 2>/dev/null || true
-check "$WM: ... and OnTop=0 still under the active window" quietly poll 30 other_above_clock
+# A manager that has just taken over may not act on the first activation yet: ask until it has.
+activate_other_over_clock() {
+    xdotool windowactivate "$OTHER" 2>/dev/null || true
+    other_above_clock
+}
+check "$WM: ... and OnTop=0 still under the active window" quietly poll 50 activate_other_over_clock
 look replaced
 wmctrl -n 2
 check "$WM: two workspaces" quietly poll 50 desktops_are 2

@@ -19,14 +19,11 @@ QString accessibleName(QObject* object)
     return iface ? iface->text(QAccessible::Name) : QString();
 }
 
-// What a screen reader says the control is for. Qt on Linux gives a drop-down list its current item
-// as its name; the purpose is told by the description there.
+// What a screen reader says the control is for: its name. A drop-down list is named by its label too,
+// with its current item as its value, not as its name as Qt on Linux would have it.
 QString purpose(QWidget* widget)
 {
-    QAccessibleInterface* iface = QAccessible::queryAccessibleInterface(widget);
-    if (!iface)
-        return QString();
-    return iface->text(qobject_cast<QComboBox*>(widget) ? QAccessible::Description : QAccessible::Name);
+    return accessibleName(widget);
 }
 
 // The controls of a window that a user can see: ours by their design names, not Qt's inner parts.
