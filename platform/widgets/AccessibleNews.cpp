@@ -151,14 +151,17 @@ class FocusWatch : public QObject
 public:
     explicit FocusWatch(QAbstractItemView* view)
         : QObject(view)
+        , m_watched(view)
         , m_view(view)
     {}
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override
     {
-        // After Qt's own news of the list, so that the line comes last and is what the reader says.
-        if (watched == m_view && event->type() == QEvent::FocusIn)
+        // After Qt's own news of the list, so that the line comes last and is what the reader says. The
+        // list is compared as a plain object: while it is being destroyed it is no list any more, and
+        // it still sends its focus-out through here.
+        if (event->type() == QEvent::FocusIn && watched == m_watched)
             QTimer::singleShot(0, this, [this] {
                 if (m_view)
                     tellFocus(m_view);
@@ -167,6 +170,7 @@ protected:
     }
 
 private:
+    const QObject* const m_watched;
     QPointer<QAbstractItemView> m_view;
 };
 
