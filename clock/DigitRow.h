@@ -35,7 +35,6 @@ public:
 
     // text: the time as "hh:mm:ss". Each box shows the picture of its digit; the separators never change.
     void show(const QString& text);
-    const QPixmap& digitPicture(int digit) const { return Image3[digit]; }
 
     // From now on new digits go through the display server where it can hold them, and a ticker thread
     // draws the seconds where it can run. Kept up when the window gets another native window or density.

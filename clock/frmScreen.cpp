@@ -142,11 +142,6 @@ frmScreen::frmScreen(SettingsStore& store, const TimeSource& time, AlertSound* s
 
 frmScreen::~frmScreen() = default;
 
-const QPixmap& frmScreen::digitPicture(int digit) const
-{
-    return m_digitRow->digitPicture(digit);
-}
-
 void frmScreen::loadArtwork(int scale)
 {
     const QImage face = Artwork::picture(QStringLiteral("face"), scale);

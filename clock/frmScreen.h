@@ -74,8 +74,6 @@ public:
     void Timer2_Timer();
     void Timer3_Timer();
 
-    const QPixmap& digitPicture(int digit) const;
-
 protected:
     bool event(QEvent* event) override;
     void paintEvent(QPaintEvent* event) override;

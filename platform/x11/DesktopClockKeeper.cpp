@@ -2,14 +2,13 @@
 #include "platform/x11/DesktopClockKeeper.h"
 
 #include "platform/x11/WindowOrdering.h"
+#include "platform/x11/X11Display.h"
 
 #include <QCoreApplication>
 #include <QEvent>
-#include <QGuiApplication>
 #include <QTimer>
 #include <QWidget>
 #include <QWindow>
-#include <QtGui/qguiapplication_platform.h>
 
 #include <xcb/xcb.h>
 
@@ -26,22 +25,6 @@ constexpr int kWithdrawPollMs = 50;
 constexpr int kWithdrawTries = 40;
 constexpr uint32_t kWithdrawnState = 0;
 
-xcb_connection_t* x11Connection()
-{
-    auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
-    xcb_connection_t* connection = x11 ? x11->connection() : nullptr;
-    return connection && !xcb_connection_has_error(connection) ? connection : nullptr;
-}
-
-uint32_t internAtom(xcb_connection_t* connection, const char* name)
-{
-    xcb_intern_atom_reply_t* reply =
-        xcb_intern_atom_reply(connection, xcb_intern_atom(connection, 0, qstrlen(name), name), nullptr);
-    const uint32_t atom = reply ? reply->atom : uint32_t{XCB_ATOM_NONE};
-    std::free(reply);
-    return atom;
-}
-
 } // namespace
 
 DesktopClockKeeper::DesktopClockKeeper(QWidget* clock)
@@ -55,14 +38,14 @@ DesktopClockKeeper::DesktopClockKeeper(QWidget* clock)
     clock->installEventFilter(this);
     m_dockApplied = WindowOrdering::clockIsDock();
 
-    xcb_connection_t* c = x11Connection();
+    xcb_connection_t* c = X11Display::connection();
     if (!c)
         return;
-    m_wmCheckAtom = internAtom(c, "_NET_SUPPORTING_WM_CHECK");
-    m_desktopsAtom = internAtom(c, "_NET_NUMBER_OF_DESKTOPS");
+    m_wmCheckAtom = X11Display::atom("_NET_SUPPORTING_WM_CHECK");
+    m_desktopsAtom = X11Display::atom("_NET_NUMBER_OF_DESKTOPS");
     // The root's property changes tell of a new window manager; added to what the program's connection
     // already hears of the root, not in place of it.
-    const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(c)).data->root;
+    const xcb_window_t root = X11Display::rootWindow();
     xcb_get_window_attributes_reply_t* attributes =
         xcb_get_window_attributes_reply(c, xcb_get_window_attributes(c, root), nullptr);
     const uint32_t mask = (attributes ? attributes->your_event_mask : 0) | XCB_EVENT_MASK_PROPERTY_CHANGE;
@@ -135,10 +118,10 @@ void DesktopClockKeeper::mapWhenWithdrawn()
 // ICCCM: the window manager says a window is withdrawn by removing its WM_STATE or setting it so.
 bool DesktopClockKeeper::isWithdrawn() const
 {
-    xcb_connection_t* c = x11Connection();
+    xcb_connection_t* c = X11Display::connection();
     if (!c || !m_clock->windowHandle())
         return true;
-    const uint32_t wmState = internAtom(c, "WM_STATE");
+    const xcb_atom_t wmState = X11Display::atom("WM_STATE");
     const auto id = static_cast<xcb_window_t>(m_clock->winId());
     xcb_get_property_reply_t* reply =
         xcb_get_property_reply(c, xcb_get_property(c, 0, id, wmState, wmState, 0, 1), nullptr);

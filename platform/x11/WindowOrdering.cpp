@@ -1,12 +1,12 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "platform/x11/WindowOrdering.h"
 
+#include "platform/x11/X11Display.h"
+
 #include <QApplication>
-#include <QGuiApplication>
 #include <QVariant>
 #include <QWidget>
 #include <QWindow>
-#include <QtGui/qguiapplication_platform.h>
 
 #include <poll.h>
 #include <xcb/xcb.h>
@@ -67,52 +67,29 @@ struct Atoms
     xcb_atom_t activeWindow, allowedActions, actionMove, supportingWmCheck, wmName, utf8String;
 };
 
-xcb_atom_t internAtom(xcb_connection_t* connection, const char* name)
+// Each asked of the server once for the connection, by the display's own cache.
+Atoms atoms()
 {
-    const xcb_intern_atom_cookie_t cookie = xcb_intern_atom(connection, 0, qstrlen(name), name);
-    xcb_intern_atom_reply_t* reply = xcb_intern_atom_reply(connection, cookie, nullptr);
-    if (!reply)
-        return XCB_ATOM_NONE;
-    const xcb_atom_t atom = reply->atom;
-    std::free(reply);
-    return atom;
-}
-
-xcb_connection_t* x11Connection()
-{
-    auto* x11 = qGuiApp ? qGuiApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
-    xcb_connection_t* connection = x11 ? x11->connection() : nullptr;
-    return connection && !xcb_connection_has_error(connection) ? connection : nullptr;
-}
-
-xcb_window_t rootOf(xcb_connection_t* connection)
-{
-    return xcb_setup_roots_iterator(xcb_get_setup(connection)).data->root;
-}
-
-// Interned once: the program has one X connection for its whole run.
-const Atoms& atoms(xcb_connection_t* c)
-{
-    static const Atoms known{internAtom(c, "_NET_WM_STATE"),
-                             internAtom(c, "_NET_WM_STATE_ABOVE"),
-                             internAtom(c, "_NET_WM_STATE_BELOW"),
-                             internAtom(c, "_NET_WM_STATE_STICKY"),
-                             internAtom(c, "_NET_WM_STATE_SKIP_TASKBAR"),
-                             internAtom(c, "_NET_WM_STATE_SKIP_PAGER"),
-                             internAtom(c, "_KDE_NET_WM_STATE_SKIP_SWITCHER"),
-                             internAtom(c, "_NET_WM_STATE_HIDDEN"),
-                             internAtom(c, "_NET_WM_DESKTOP"),
-                             internAtom(c, "_NET_CURRENT_DESKTOP"),
-                             internAtom(c, "_NET_WM_WINDOW_TYPE"),
-                             internAtom(c, "_NET_WM_WINDOW_TYPE_DOCK"),
-                             internAtom(c, "_NET_WM_WINDOW_TYPE_NORMAL"),
-                             internAtom(c, "_NET_ACTIVE_WINDOW"),
-                             internAtom(c, "_NET_WM_ALLOWED_ACTIONS"),
-                             internAtom(c, "_NET_WM_ACTION_MOVE"),
-                             internAtom(c, "_NET_SUPPORTING_WM_CHECK"),
-                             internAtom(c, "_NET_WM_NAME"),
-                             internAtom(c, "UTF8_STRING")};
-    return known;
+    using X11Display::atom;
+    return Atoms{atom("_NET_WM_STATE"),
+                 atom("_NET_WM_STATE_ABOVE"),
+                 atom("_NET_WM_STATE_BELOW"),
+                 atom("_NET_WM_STATE_STICKY"),
+                 atom("_NET_WM_STATE_SKIP_TASKBAR"),
+                 atom("_NET_WM_STATE_SKIP_PAGER"),
+                 atom("_KDE_NET_WM_STATE_SKIP_SWITCHER"),
+                 atom("_NET_WM_STATE_HIDDEN"),
+                 atom("_NET_WM_DESKTOP"),
+                 atom("_NET_CURRENT_DESKTOP"),
+                 atom("_NET_WM_WINDOW_TYPE"),
+                 atom("_NET_WM_WINDOW_TYPE_DOCK"),
+                 atom("_NET_WM_WINDOW_TYPE_NORMAL"),
+                 atom("_NET_ACTIVE_WINDOW"),
+                 atom("_NET_WM_ALLOWED_ACTIONS"),
+                 atom("_NET_WM_ACTION_MOVE"),
+                 atom("_NET_SUPPORTING_WM_CHECK"),
+                 atom("_NET_WM_NAME"),
+                 atom("UTF8_STRING")};
 }
 
 struct PropertyFree
@@ -140,8 +117,8 @@ std::optional<uint32_t> readCardinal(xcb_connection_t* c, xcb_window_t window, x
 // The name the running window manager gives itself on its check window; empty when none runs.
 QString windowManagerName(xcb_connection_t* c)
 {
-    const Atoms& a = atoms(c);
-    const auto check = readCardinal(c, rootOf(c), a.supportingWmCheck, XCB_ATOM_WINDOW);
+    const Atoms a = atoms();
+    const auto check = readCardinal(c, X11Display::rootWindow(), a.supportingWmCheck, XCB_ATOM_WINDOW);
     if (!check)
         return {};
     const Property name = readProperty(c, *check, a.wmName, a.utf8String);
@@ -182,7 +159,7 @@ void sendToRoot(xcb_connection_t* c, xcb_window_t window, xcb_atom_t type,
     int i = 0;
     for (const uint32_t value : data)
         event.data.data32[i++] = value;
-    xcb_send_event(c, 0, rootOf(c), XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY,
+    xcb_send_event(c, 0, X11Display::rootWindow(), XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY,
                    reinterpret_cast<const char*>(&event));
     xcb_flush(c);
 }
@@ -191,7 +168,7 @@ void sendToRoot(xcb_connection_t* c, xcb_window_t window, xcb_atom_t type,
 void requestStates(xcb_connection_t* c, xcb_window_t window, bool add, xcb_atom_t first,
                    xcb_atom_t second = XCB_ATOM_NONE)
 {
-    sendToRoot(c, window, atoms(c).state, {add ? 1U : 0U, first, second, kSourceApplication});
+    sendToRoot(c, window, atoms().state, {add ? 1U : 0U, first, second, kSourceApplication});
 }
 
 // The X server's time now, read from the report of a property change on a window of a connection of
@@ -199,16 +176,13 @@ void requestStates(xcb_connection_t* c, xcb_window_t window, bool add, xcb_atom_
 // for the focus by it against the last input it saw; the request follows the user's last input.
 xcb_timestamp_t serverTime()
 {
-    xcb_connection_t* c = xcb_connect(nullptr, nullptr);
     xcb_timestamp_t time = XCB_CURRENT_TIME;
-    if (xcb_connection_has_error(c)) {
-        xcb_disconnect(c);
+    xcb_connection_t* c = X11Display::openAnother();
+    if (!c)
         return time;
-    }
-    const xcb_screen_t* screen = xcb_setup_roots_iterator(xcb_get_setup(c)).data;
     const xcb_window_t window = xcb_generate_id(c);
     const uint32_t mask = XCB_EVENT_MASK_PROPERTY_CHANGE;
-    xcb_create_window(c, XCB_COPY_FROM_PARENT, window, screen->root, -1, -1, 1, 1, 0,
+    xcb_create_window(c, XCB_COPY_FROM_PARENT, window, X11Display::rootWindow(), -1, -1, 1, 1, 0,
                       XCB_WINDOW_CLASS_INPUT_ONLY, XCB_COPY_FROM_PARENT, XCB_CW_EVENT_MASK, &mask);
     xcb_change_property(c, XCB_PROP_MODE_APPEND, window, XCB_ATOM_WM_NAME, XCB_ATOM_STRING, 8, 0, nullptr);
     xcb_flush(c);
@@ -238,10 +212,10 @@ void setTopMost(QWidget* window, bool topMost)
     window->setProperty(kTopMostProperty, topMost);
     if (!isMapped(window))
         return; // applied with the other states before the window is mapped
-    xcb_connection_t* c = x11Connection();
+    xcb_connection_t* c = X11Display::connection();
     if (!c)
         return;
-    const Atoms& a = atoms(c);
+    const Atoms a = atoms();
     // A dock is above the normal windows unless it asks to be below; a normal window the other way.
     const bool dock = window->property(kEveryWorkspaceProperty).toBool() && clockIsDock();
     requestStates(c, idOf(window), false, topMost ? a.below : a.above);
@@ -264,7 +238,7 @@ bool clockIsDock()
     // mutter --replace has the window manager it replaces delete the check window as it goes: until a
     // window manager names itself again, the last one that did stands.
     static bool lastKnown = false;
-    xcb_connection_t* c = x11Connection();
+    xcb_connection_t* c = X11Display::connection();
     if (!c)
         return false;
     if (const QString name = windowManagerName(c); !name.isEmpty())
@@ -274,10 +248,10 @@ bool clockIsDock()
 
 void keepOutOfTaskbar(QWidget* window)
 {
-    xcb_connection_t* c = x11Connection();
+    xcb_connection_t* c = X11Display::connection();
     if (!c)
         return;
-    const Atoms& a = atoms(c);
+    const Atoms a = atoms();
     const xcb_window_t id = idOf(window);
     const bool everyWorkspace = window->property(kEveryWorkspaceProperty).toBool();
     if (isMapped(window)) {
@@ -310,11 +284,11 @@ void keepOutOfTaskbar(QWidget* window)
 
 void openOnCurrentWorkspace(QWidget* window)
 {
-    xcb_connection_t* c = x11Connection();
+    xcb_connection_t* c = X11Display::connection();
     if (!c || isMapped(window) || window->property(kEveryWorkspaceProperty).toBool())
         return;
-    const Atoms& a = atoms(c);
-    const auto current = readCardinal(c, rootOf(c), a.currentDesktop, XCB_ATOM_CARDINAL);
+    const Atoms a = atoms();
+    const auto current = readCardinal(c, X11Display::rootWindow(), a.currentDesktop, XCB_ATOM_CARDINAL);
     if (!current)
         return;
     xcb_change_property(c, XCB_PROP_MODE_REPLACE, idOf(window), a.desktop, XCB_ATOM_CARDINAL, 32, 1,
@@ -330,20 +304,20 @@ void activate(QWidget* window)
     // Qt's own request carries the time of the last event the program received, which a window manager
     // that prevents focus stealing takes for older than the user's last input, and refuses.
     window->activateWindow();
-    xcb_connection_t* c = x11Connection();
+    xcb_connection_t* c = X11Display::connection();
     if (!c)
         return;
     const QWidget* active = QApplication::activeWindow();
     const xcb_window_t current = active && active != window ? static_cast<xcb_window_t>(active->winId()) : 0;
-    sendToRoot(c, idOf(window), atoms(c).activeWindow, {kSourceApplication, serverTime(), current});
+    sendToRoot(c, idOf(window), atoms().activeWindow, {kSourceApplication, serverTime(), current});
 }
 
 bool managerRefusesMove(QWidget* window)
 {
-    xcb_connection_t* c = x11Connection();
+    xcb_connection_t* c = X11Display::connection();
     if (!c || !window->windowHandle())
         return false;
-    const Atoms& a = atoms(c);
+    const Atoms a = atoms();
     const Property allowed = readProperty(c, idOf(window), a.allowedActions, XCB_ATOM_ATOM);
     const int count = allowed ? xcb_get_property_value_length(allowed.get()) / 4 : 0;
     if (count == 0)

@@ -3,6 +3,7 @@
 // and the seconds following the window onto a new native window.
 #include "MemorySettingsStore.h"
 #include "RefusingTickerResources.h"
+#include "clock/Artwork.h"
 #include "clock/DigitRow.h"
 #include "clock/PictureBox.h"
 #include "clock/frmScreen.h"
@@ -21,6 +22,9 @@
 #include <atomic>
 
 namespace {
+
+// The density of the windows these tests show.
+constexpr int kSingle = 1;
 
 qint64 utcOf(QTime time)
 {
@@ -76,12 +80,13 @@ private:
             .toImage()
             .convertToFormat(QImage::Format_RGB32);
     }
-    static QImage pictureOf(const DigitRow& row, int digit, const PictureBox* box)
+    static QImage pictureOf(int digit, const PictureBox* box)
     {
         // The box shows the picture from its top-left corner over black.
         QImage image(box->placeInDevicePixels().size(), QImage::Format_RGB32);
         image.fill(Qt::black);
-        QPainter(&image).drawPixmap(0, 0, row.digitPicture(digit));
+        QPainter(&image).drawPixmap(
+            0, 0, QPixmap::fromImage(Artwork::picture(QStringLiteral("digit%1").arg(digit), kSingle)));
         return image;
     }
 };
@@ -125,7 +130,7 @@ void TestDigitRow::secondsFollowANewNativeWindow()
     auto* units = window.findChild<PictureBox*>(QStringLiteral("Picture7"));
     QVERIFY(units);
     m_utc = utcOf(QTime(9, 5, 4));
-    QTRY_COMPARE(shownIn(window, units), pictureOf(row, 4, units));
+    QTRY_COMPARE(shownIn(window, units), pictureOf(4, units));
 
     const WId old = window.winId();
     QSignalSpy wanted(&row, &DigitRow::tickWanted);
@@ -138,7 +143,7 @@ void TestDigitRow::secondsFollowANewNativeWindow()
     QVERIFY(wanted.size() >= 1);
     QTRY_VERIFY(!row.needsOwnTick());
     m_utc = utcOf(QTime(9, 5, 7));
-    QTRY_COMPARE(shownIn(window, units), pictureOf(row, 7, units));
+    QTRY_COMPARE(shownIn(window, units), pictureOf(7, units));
 }
 
 void TestDigitRow::refusedTickerLeavesTheSecondsToTheWindow()
@@ -156,7 +161,7 @@ void TestDigitRow::refusedTickerLeavesTheSecondsToTheWindow()
     auto* units = window.findChild<PictureBox*>(QStringLiteral("Picture7"));
     QVERIFY(units);
     row.show(QStringLiteral("09:05:08"));
-    QTRY_COMPARE(shownIn(window, units), pictureOf(row, 8, units));
+    QTRY_COMPARE(shownIn(window, units), pictureOf(8, units));
 }
 
 void TestDigitRow::clockTicksItselfOnlyWhereNoThreadDoes_data()

@@ -3,6 +3,7 @@
 #include "MemorySettingsStore.h"
 #include "WidgetTest.h"
 #include "alarms/Twips.h"
+#include "clock/Artwork.h"
 #include "clock/PictureBox.h"
 #include "clock/RegionFromPicture.h"
 #include "clock/frmScreen.h"
@@ -30,6 +31,12 @@ Q_DECLARE_METATYPE(QSystemTrayIcon::ActivationReason)
 namespace {
 
 const QString kOptions = QStringLiteral("Options");
+
+// A digit's picture as the clock's artwork holds it for a screen of single density.
+QImage digitArt(int digit)
+{
+    return Artwork::picture(QStringLiteral("digit%1").arg(digit), 1);
+}
 
 // Notes that a move of the pointer has been delivered.
 class MoveSeen : public QObject
@@ -245,11 +252,11 @@ void TestFrmScreen::digitsShowTheTime()
     const int digits[] = {0, 9, 0, 5, 0, 3};
     for (int i = 0; i < 6; ++i) {
         const QImage shown = f.child<PictureBox>(boxes[i])->grab().toImage().copy(0, 0, 25, 28);
-        const QImage digit = f.screen.digitPicture(digits[i]).toImage().convertToFormat(shown.format());
+        const QImage digit = digitArt(digits[i]).convertToFormat(shown.format());
         QCOMPARE(shown, digit.copy(0, 0, shown.width(), 28));
     }
     // The ten digit pictures differ from each other, so the comparison above can tell them apart.
-    QVERIFY(f.screen.digitPicture(0).toImage() != f.screen.digitPicture(8).toImage());
+    QVERIFY(digitArt(0) != digitArt(8));
 
     f.time.set(QDate(2026, 12, 14), QTime(23, 59, 59));
     f.screen.Timer1_Timer();

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The clock window on a screen of twice the layout's density.
 #include "ClockFixture.h"
+#include "clock/Artwork.h"
 #include "clock/PictureBox.h"
 #include "clock/RegionFromPicture.h"
 #include "clock/frmScreen.h"
@@ -12,6 +13,8 @@
 namespace {
 
 const QDateTime kStart(QDate(2026, 12, 14), QTime(9, 5, 3));
+// The density of the screen these tests run on.
+constexpr int kDense = 2;
 
 constexpr std::array<const char*, 6> kBoxes = {"Picture1", "Picture3", "Picture4",
                                                "Picture5", "Picture6", "Picture7"};
@@ -148,7 +151,7 @@ void TestFrmScreen2x::serverCopiesOnlyPicturesOfTheWindowsDensity()
     QList<QPixmap> dense;
     QList<QPixmap> single;
     for (int digit = 0; digit < 10; ++digit) {
-        dense.append(f.screen.digitPicture(digit));
+        dense.append(QPixmap::fromImage(Artwork::picture(QStringLiteral("digit%1").arg(digit), kDense)));
         single.append(QPixmap(QStringLiteral(":/digit%1.png").arg(digit)));
     }
     QVERIFY(PictureCopier::fitsWindow(&f.screen, dense));

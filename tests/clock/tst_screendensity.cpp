@@ -65,7 +65,7 @@ void TestScreenDensity::picturesFollowTheWindowsScreen()
     screen.Timer1_Timer();
     auto* units = screen.findChild<PictureBox*>(QStringLiteral("Picture7"));
     QVERIFY(units);
-    QCOMPARE(screen.digitPicture(3).devicePixelRatio(), 1.0);
+    QCOMPARE(units->picture().devicePixelRatio(), 1.0);
     QCOMPARE(units->picture().toImage().convertToFormat(QImage::Format_RGB32), resource("digit3.png"));
 
     QVERIFY(screenNamed("dense"));
@@ -73,7 +73,7 @@ void TestScreenDensity::picturesFollowTheWindowsScreen()
     screen.move(onDense);
     QTRY_COMPARE(screen.devicePixelRatioF(), 2.0);
     QCOMPARE(screen.size(), QSize(300, 261));
-    QCOMPARE(screen.digitPicture(3).devicePixelRatio(), 2.0);
+    QCOMPARE(units->picture().devicePixelRatio(), 2.0);
     QCOMPARE(units->picture().toImage().convertToFormat(QImage::Format_RGB32), resource("digit3@2x.png"));
     const QImage shown = screen.grab().toImage().convertToFormat(QImage::Format_RGB32);
     QCOMPARE(shown.copy(QRect(units->placeInDevicePixels().topLeft(), QSize(50, 56))),

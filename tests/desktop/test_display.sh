@@ -2,7 +2,8 @@
 # SPDX-License-Identifier: GPL-3.0-or-later
 # Started with -display on a session whose DISPLAY names another X server, the clock draws only on the
 # display it was given: its seconds tick there, and nothing is drawn on DISPLAY's server, not even into
-# a window there that carries the id of the clock's own window. "--display=...", which Qt would ignore
+# a window there that carries the id of the clock's own window, nor created there when a second start
+# brings it forward (it asks the given display for its time). "--display=...", which Qt would ignore
 # (and so open the clock on DISPLAY's server), is refused with the form Qt reads.
 source "$(dirname "$0")/lib.sh"
 
@@ -16,6 +17,7 @@ OTHER=$DISPLAY
 rig_start_x || exit 1
 GIVEN=$DISPLAY
 rig_start_wm
+rig_start_session_bus || exit 1
 prepare_digit_pictures
 write_conf '[Options]' 'Left=1500' 'Top=3000'
 
@@ -68,6 +70,28 @@ kill "$DECOY"
 wait "$DECOY" 2>/dev/null || true
 check "nothing was drawn into those windows ($(grep -vc ready "$RIG_DIR/decoy.out") drawings)" \
     test "$(grep -v ready "$RIG_DIR/decoy.out")" = ""
+
+# A second start brings the clock forward on its display, asking that server for the time of the
+# request; no window of the clock's shows up on DISPLAY's server meanwhile, not even for a moment.
+DISPLAY=$OTHER stdbuf -oL xev -root -event substructure >"$RIG_DIR/other-root.out" 2>&1 &
+WATCH=$!
+rig_track "$WATCH"
+xmessage -name other-program "another program" &
+rig_track $!
+OTHER_WINDOW=$(xdotool search --sync --classname '^other-program$' 2>/dev/null | head -n1)
+xdotool windowactivate --sync "$OTHER_WINDOW" 2>/dev/null || true
+clock_active() { [[ "$(xprop -root _NET_ACTIVE_WINDOW | awk '{print $NF}')" == "$(printf '0x%x' "$AGAIN")" ]]; }
+other_active() { ! clock_active; }
+check "another program has the focus" poll 30 other_active
+status=0
+DISPLAY=$OTHER timeout 20 "$QUORVINET" -display "$GIVEN" >"$RIG_DIR/second.log" 2>&1 || status=$?
+check "a second start ends with status 0 (got $status: $(head -c 200 "$RIG_DIR/second.log"))" test "$status" -eq 0
+check "... and the clock has the focus on its display" poll 50 clock_active
+sleep 0.5
+kill "$WATCH"
+wait "$WATCH" 2>/dev/null || true
+check "no window was made on DISPLAY's server ($(grep -c CreateNotify "$RIG_DIR/other-root.out") made)" \
+    test "$(grep -c CreateNotify "$RIG_DIR/other-root.out")" -eq 0
 check "the program printed nothing" test ! -s "$RIG_DIR/clock.log"
 kill "$CLOCK_PID"
 wait_exit "$CLOCK_PID"
