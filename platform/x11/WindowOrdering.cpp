@@ -159,7 +159,8 @@ void sendToRoot(xcb_connection_t* c, xcb_window_t window, xcb_atom_t type,
     int i = 0;
     for (const uint32_t value : data)
         event.data.data32[i++] = value;
-    xcb_send_event(c, 0, X11Display::rootWindow(), XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY,
+    xcb_send_event(c, 0, X11Display::rootWindow(),
+                   XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY,
                    reinterpret_cast<const char*>(&event));
     xcb_flush(c);
 }
