@@ -36,7 +36,8 @@
 #
 # Goals (reported, not enforced): process + X server CPU no more than dclock's; one wake-up a second of
 # the main thread and at most two of the process; peak resident memory within 1.3 times the empty Qt
-# window's; a median repaint under 3 ms after the second; start to mapped no slower than xclock.
+# window's; a median repaint under 3 ms after the second; start to mapped within 1.2 times the empty Qt
+# window's (a Qt program cannot map as soon as xclock: Qt alone takes half as long again).
 set -euo pipefail
 SOURCE_DIR=$(cd "$(dirname "$0")/.." && pwd)
 QUORVINET=$(realpath -m "${1:-$SOURCE_DIR/build/quorvinet}")
@@ -230,8 +231,8 @@ verdict "process wake-ups at most 2 a second: ${M[quorvinet.5]}" "${M[quorvinet.
 verdict "peak memory within 1.3 x the empty Qt window's: ratio $(ratio "${M[quorvinet.8]}" "${M[qt-empty.8]}")" \
     "${M[quorvinet.8]} <= 1.3 * ${M[qt-empty.8]}"
 verdict "median repaint under 3 ms after the second: ${M[quorvinet.delay]} ms" "${M[quorvinet.delay]} < 3"
-verdict "start to mapped no slower than xclock: ratio $(ratio "${M[quorvinet.10]}" "${M[xclock.10]}")" \
-    "${M[quorvinet.10]} <= ${M[xclock.10]}"
+verdict "start to mapped within 1.2 x the empty Qt window's: ratio $(ratio "${M[quorvinet.10]}" "${M[qt-empty.10]}")" \
+    "${M[quorvinet.10]} <= 1.2 * ${M[qt-empty.10]}"
 if [[ -n "${KEEP:-}" ]]; then
     mkdir -p "$KEEP"
     cp "$RESULTS" "$RIG_DIR"/damage.* "$RIG_DIR"/delays.* "$KEEP"/
