@@ -124,6 +124,29 @@ find_titled() {
     return 1
 }
 titled() { poll 100 find_titled "$1"; }
+gone() { ! find_titled "$1" >/dev/null; }
+closes() { poll 30 gone "$1" >/dev/null; }
+
+# The clock's "Warning!" boxes on the screen, one window id a line, and the first of them.
+warning_boxes() {
+    local id
+    for id in $(xdotool search --all --pid "$CLOCK_PID" --name '^Warning!$' 2>/dev/null); do
+        xwininfo -id "$id" 2>/dev/null | grep -q IsViewable && echo "$id"
+    done
+    return 0
+}
+warning_box() { warning_boxes | head -n1 | grep .; }
+
+# The window the window manager counts active, as 0x...
+active_window() { xprop -root _NET_ACTIVE_WINDOW | grep -o '0x[0-9a-f]*$'; }
+# Window $1 has the input focus and the window manager counts it active.
+focus_on() {
+    local active
+    active=$(active_window) || return 1
+    test "$(xdotool getwindowfocus)" = "$(($1))" && test "$((active))" = "$(($1))"
+}
+wait_focus_on() { poll 30 focus_on "$1" >/dev/null; }
+quietly() { "$@" >/dev/null; }
 
 # Absolute position "X Y" of window $1.
 window_position() {

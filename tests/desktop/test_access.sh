@@ -35,7 +35,6 @@ start_clock
 WID=$(clock_window) || { echo "FAIL - the clock window did not appear"; exit 1; }
 
 tree() { "${READER[@]}" tree "$1" 2>/dev/null; }
-quietly() { "$@" >/dev/null; }
 focused() { "${READER[@]}" focused "$APP" 2>/dev/null; }
 # The line of the focused object, once it matches the extended regular expression $1.
 focus_matches() { focused | grep -E "$1"; }
@@ -47,12 +46,7 @@ object_states() { tree "$APP" | cut -d'|' -f2-5 | grep -E "^$1\|" | head -n1 | c
 states_hold() { local states; states=$(object_states "$1"); for s in "${@:2}"; do [[ ",$states," == *",$s,"* ]] || return 1; done; }
 states_lack() { local states; states=$(object_states "$1"); for s in "${@:2}"; do [[ ",$states," != *",$s,"* ]] || return 1; done; }
 
-active_window() { xprop -root _NET_ACTIVE_WINDOW | grep -o '0x[0-9a-f]*$'; }
-focus_on() { test "$(xdotool getwindowfocus)" = "$(($1))" && test "$((16#$(active_window | cut -c3-)))" = "$(($1))"; }
-wait_focus_on() { poll 30 focus_on "$1" >/dev/null; }
-
 shown() { find_titled "$1" >/dev/null; }
-gone() { ! shown "$1"; }
 stored_alarm() { conf_value Alarms "$1" | sed -e 's/^"\(.*\)"$/\1/'; }
 
 check "the program is on the accessibility bus" quietly poll 100 has_object "application\|$APP\|.*"

@@ -13,19 +13,6 @@ rig_start_x
 rig_start_wm
 rig_start_tray
 
-active_window() { xprop -root _NET_ACTIVE_WINDOW | grep -o '0x[0-9a-f]*$'; }
-# Window $1 has the input focus and the window manager counts it active.
-focus_on() {
-    local active
-    active=$(active_window) || return 1
-    test "$(xdotool getwindowfocus)" = "$(($1))" && test "$((active))" = "$(($1))"
-}
-wait_focus_on() { poll 30 focus_on "$1" >/dev/null; }
-
-quietly() { "$@" >/dev/null; }
-gone() { ! find_titled "$1" >/dev/null; }
-closes() { poll 30 gone "$1" >/dev/null; }
-
 # "Sheduler" from the face menu, by the keyboard.
 open_list() {
     xdotool key shift+F10

@@ -15,17 +15,6 @@ rig_begin
 rig_start_x
 rig_start_wm
 
-active_window() { xprop -root _NET_ACTIVE_WINDOW | grep -o '0x[0-9a-f]*$'; }
-focus_on() {
-    local active
-    active=$(active_window) || return 1
-    test "$(xdotool getwindowfocus)" = "$(($1))" && test "$((active))" = "$(($1))"
-}
-wait_focus_on() { poll 30 focus_on "$1" >/dev/null; }
-quietly() { "$@" >/dev/null; }
-gone() { ! find_titled "$1" >/dev/null; }
-closes() { poll 30 gone "$1" >/dev/null; }
-
 # Another program with the keyboard: xev, which prints every key it gets.
 start_typer() {
     xev -name "$1" -geometry 300x200+600+400 >"$RIG_DIR/$1.out" 2>&1 &

@@ -14,14 +14,6 @@ CONF=$(conf_file)
 BAD='1=09:00Y0100 Tea'
 ICON=none # no tray here: nothing to leave out when looking for the menu
 
-warning_boxes() {
-    local id
-    for id in $(xdotool search --all --pid "$CLOCK_PID" --name '^Warning!$' 2>/dev/null); do
-        xwininfo -id "$id" 2>/dev/null | grep -q IsViewable && echo "$id"
-    done
-    return 0
-}
-warning_box() { warning_boxes | head -n1 | grep .; }
 no_warning() { test -z "$(warning_boxes)"; }
 said() { grep -qF -- "$1" "$RIG_DIR/clock.log"; }
 # No "Warning!" box comes within a second: the box the list opens with follows the list at once.

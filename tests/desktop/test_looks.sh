@@ -18,10 +18,8 @@ rig_start_x
 rig_start_wm
 xsetroot -solid "$DESKTOP_COLOUR"
 
-quietly() { "$@" >/dev/null; }
 focus_is() { test "$(xdotool getwindowfocus)" = "$(($1))"; }
 keep() { [[ -z "${SHOT_DIR:-}" ]] || cp "$1" "$SHOT_DIR/looks-$2.png"; }
-gone() { ! find_titled "$1" >/dev/null; }
 
 # Pixels of colour $2 in picture $1.
 colour_count() { convert "$1" -alpha off -fill black +opaque "$2" -fill white -opaque "$2" -format '%[fx:round(mean*w*h)]' info:; }

@@ -22,7 +22,6 @@ rig_start_session_bus
 rig_start_atspi
 rig_start_tray
 
-quietly() { "$@" >/dev/null; }
 tree() { "${READER[@]}" tree "$APP" 2>/dev/null; }
 focused() { "${READER[@]}" focused "$APP" 2>/dev/null; }
 # The focused object's "role|name|description|states|value", once it matches the regular expression $1.
@@ -31,7 +30,6 @@ wait_focus() { poll 30 focus_matches "$1" >/dev/null; }
 object_states() { tree | cut -d'|' -f2-5 | grep -E "^$1\|" | head -n1 | cut -d'|' -f4; }
 states_lack() { local states; states=$(object_states "$1"); [[ -n "$states" ]] || return 1; for s in "${@:2}"; do [[ ",$states," != *",$s,"* ]] || return 1; done; }
 states_hold() { local states; states=$(object_states "$1"); for s in "${@:2}"; do [[ ",$states," == *",$s,"* ]] || return 1; done; }
-gone() { ! find_titled "$1" >/dev/null; }
 
 # The events the program sent since mark $1 (a line count of the log), as "event|detail|role|name|value".
 EVENTS="$RIG_DIR/events.out"
@@ -81,7 +79,6 @@ no_unnamed() { ! unnamed | grep -q .; }
 check "no unnamed filler, label or control in the clock ($(unnamed | tr '\n' ' '))" no_unnamed
 check "the raised panel's check box is not reported shown" states_lack "check box\|OnTop\|" visible showing
 check "... nor \"Rec in Reg\"" states_lack "push button\|Rec in Reg\|" visible showing
-
 
 # --- The events list: the current line on entering, after each move, ticked and cleared.
 xdotool mousemove --window "$WID" 60 60 click 1

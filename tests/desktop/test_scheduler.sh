@@ -30,8 +30,6 @@ find_tray_icon() {
 }
 
 shown() { find_titled "$1" >/dev/null; }
-gone() { ! shown "$1"; }
-closes() { poll 30 gone "$1" >/dev/null; }
 # The clocks below run at a fraction of real time, so that a start-up slowed down by a busy machine
 # still ends before the event's minute.
 announcement_box() { poll 600 find_titled "${CAPTION//[()]/.}"; }

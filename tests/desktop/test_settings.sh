@@ -16,15 +16,6 @@ begin_ordinary_user
 WARNING_TEXT='cannot save its settings in'
 UNREAD_TEXT='cannot read its settings in'
 
-# The "Warning!" boxes of the clock that are on the screen, one window id a line.
-warning_boxes() {
-    local id
-    for id in $(xdotool search --all --pid "$CLOCK_PID" --name '^Warning!$' 2>/dev/null); do
-        xwininfo -id "$id" 2>/dev/null | grep -q IsViewable && echo "$id"
-    done
-    return 0
-}
-warning_box() { warning_boxes | head -n1 | grep .; }
 warning_count() { warning_boxes | wc -l; }
 no_warning() { test "$(warning_count)" -eq 0; }
 no_warning_soon() { poll 30 no_warning >/dev/null; }
@@ -35,7 +26,6 @@ close_clock() {
     "$RIG_X11PROBE" delete-window "$1"
     wait_exit "$CLOCK_PID" 50
 }
-
 
 # Starts the clock as the ordinary user and checks it shows at "X Y" ($2) with one "Warning!" box
 # whose text, also on standard error, starts with $3 and names the file; $1 names the case, $4 the

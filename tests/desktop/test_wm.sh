@@ -59,7 +59,6 @@ check "$WM: the clock has its icon in the notification area" test -n "$ICON"
 shotn=0
 look() { shotn=$((shotn + 1)); shot "wm-$WM-$(printf %02d $shotn)-$1"; }
 
-quietly() { "$@" >/dev/null; }
 wm_state() { xprop -id "$WID" WM_STATE 2>/dev/null | awk '/window state:/ {print $NF}'; }
 # In view where it belongs: mapped, WM_STATE Normal, at its place.
 in_view() { map_state_is "$WID" IsViewable && [[ "$(wm_state)" == Normal ]] && position_is "$WID" "$PLACE"; }
