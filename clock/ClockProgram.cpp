@@ -72,10 +72,10 @@ int runClockProgram(int& argc, char* argv[], StartRequest request)
     if (const QString problem = laterStarts.listen(); !problem.isEmpty())
         std::fprintf(stderr, "quorvinet: a later start cannot bring this clock forward: %s\n",
                      problem.toLocal8Bit().constData());
-    screen.show();
     // A check that the settings file can be written, which waits on the disk: nothing the window needs
     // to appear. What it finds is told from the event loop, with the clock up.
-    store.prepare();
+    QObject::connect(&screen, &frmScreen::cameOnScreen, &screen, [&store] { store.prepare(); });
+    screen.show();
     if (request == StartRequest::OpenScheduler)
         QTimer::singleShot(0, &screen, &frmScreen::mnushed_Click);
     return app.exec();

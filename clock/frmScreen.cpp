@@ -6,6 +6,7 @@
 #include "clock/ClockOptions.h"
 #include "clock/DigitRow.h"
 #include "clock/FaceLabel.h"
+#include "clock/FirstPaint.h"
 #include "clock/Module1.h"
 #include "clock/OutlinedFace.h"
 #include "clock/SleepAndWake.h"
@@ -377,13 +378,6 @@ bool frmScreen::Form_Load(SingleInstance& instance)
     ShapeClockWindow(*this, Artwork::outlineSize(), Artwork::outline());
     Image1 = QImage();
 
-    // Asking the session bus for a tray host takes a round trip, and without a bus libdbus starts one:
-    // the icon follows as soon as the window is on the screen, which show() has flushed by then.
-    QTimer::singleShot(0, this, [this] {
-        if (!m_ended)
-            createTrayIcon();
-    });
-
     const ClockOptions options = ClockOptions::read(m_store);
     QList<QRect> screens;
     for (const QScreen* screen : QGuiApplication::screens())
@@ -412,12 +406,18 @@ bool frmScreen::Form_Load(SingleInstance& instance)
     }
 
     Timer1->start(0);
-    // A display connection of its own, a thread and the pictures sent to the server: nothing the
-    // window needs to appear, so it follows once the window is on its way to the screen. The window's
-    // own tick shows the seconds until then.
-    QTimer::singleShot(0, this, [this] {
-        if (!m_ended)
+    // Nothing the window needs to appear: asking the session bus for a tray host (and without a bus
+    // libdbus starts one); a display connection of its own, a thread and the pictures sent to the server
+    // for the seconds, which the window's own tick shows until then.
+    connect(new FirstPaint(this), &FirstPaint::done, this, [this] {
+        if (!m_ended) {
+            createTrayIcon();
             m_digitRow->drawThroughServer();
+            // The window's own tick, armed for the next second, is not needed where a thread draws.
+            if (!m_digitRow->needsOwnTick())
+                Timer1->stop();
+        }
+        emit cameOnScreen();
     });
     // After the table is loaded: a waking judges the events slept through against it.
     m_sleepAndWake = std::make_unique<SleepAndWake>(m_alarms, m_store, m_time);

@@ -82,6 +82,10 @@ protected:
     void keyPressEvent(QKeyEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
+signals:
+    // The window is on the screen (or was not shown at start), and what followed it has been started.
+    void cameOnScreen();
+
 private:
     SettingsStore& m_store;
     const TimeSource& m_time;

@@ -12,6 +12,7 @@
 
 #include <xcb/xcb.h>
 
+#include <array>
 #include <cstdlib>
 
 namespace {
@@ -41,8 +42,11 @@ DesktopClockKeeper::DesktopClockKeeper(QWidget* clock)
     xcb_connection_t* c = X11Display::connection();
     if (!c)
         return;
-    m_wmCheckAtom = X11Display::atom("_NET_SUPPORTING_WM_CHECK");
-    m_desktopsAtom = X11Display::atom("_NET_NUMBER_OF_DESKTOPS");
+    const std::array<const char*, 2> names{"_NET_SUPPORTING_WM_CHECK", "_NET_NUMBER_OF_DESKTOPS"};
+    std::array<xcb_atom_t, names.size()> found{};
+    X11Display::atoms(names, found);
+    m_wmCheckAtom = found[0];
+    m_desktopsAtom = found[1];
     // The root's property changes tell of a new window manager; added to what the program's connection
     // already hears of the root, not in place of it.
     const xcb_window_t root = X11Display::rootWindow();

@@ -11,6 +11,8 @@
 #include <poll.h>
 #include <xcb/xcb.h>
 
+#include <array>
+#include <bit>
 #include <cstdlib>
 #include <memory>
 #include <optional>
@@ -67,29 +69,34 @@ struct Atoms
     xcb_atom_t activeWindow, allowedActions, actionMove, supportingWmCheck, wmName, utf8String;
 };
 
-// Each asked of the server once for the connection, by the display's own cache.
+// In the order of Atoms' members.
+constexpr std::array kAtomNames{"_NET_WM_STATE",
+                                "_NET_WM_STATE_ABOVE",
+                                "_NET_WM_STATE_BELOW",
+                                "_NET_WM_STATE_STICKY",
+                                "_NET_WM_STATE_SKIP_TASKBAR",
+                                "_NET_WM_STATE_SKIP_PAGER",
+                                "_KDE_NET_WM_STATE_SKIP_SWITCHER",
+                                "_NET_WM_STATE_HIDDEN",
+                                "_NET_WM_DESKTOP",
+                                "_NET_CURRENT_DESKTOP",
+                                "_NET_WM_WINDOW_TYPE",
+                                "_NET_WM_WINDOW_TYPE_DOCK",
+                                "_NET_WM_WINDOW_TYPE_NORMAL",
+                                "_NET_ACTIVE_WINDOW",
+                                "_NET_WM_ALLOWED_ACTIONS",
+                                "_NET_WM_ACTION_MOVE",
+                                "_NET_SUPPORTING_WM_CHECK",
+                                "_NET_WM_NAME",
+                                "UTF8_STRING"};
+static_assert(sizeof(Atoms) == kAtomNames.size() * sizeof(xcb_atom_t));
+
+// All asked of the server together the first time, then known to the display's cache.
 Atoms atoms()
 {
-    using X11Display::atom;
-    return Atoms{atom("_NET_WM_STATE"),
-                 atom("_NET_WM_STATE_ABOVE"),
-                 atom("_NET_WM_STATE_BELOW"),
-                 atom("_NET_WM_STATE_STICKY"),
-                 atom("_NET_WM_STATE_SKIP_TASKBAR"),
-                 atom("_NET_WM_STATE_SKIP_PAGER"),
-                 atom("_KDE_NET_WM_STATE_SKIP_SWITCHER"),
-                 atom("_NET_WM_STATE_HIDDEN"),
-                 atom("_NET_WM_DESKTOP"),
-                 atom("_NET_CURRENT_DESKTOP"),
-                 atom("_NET_WM_WINDOW_TYPE"),
-                 atom("_NET_WM_WINDOW_TYPE_DOCK"),
-                 atom("_NET_WM_WINDOW_TYPE_NORMAL"),
-                 atom("_NET_ACTIVE_WINDOW"),
-                 atom("_NET_WM_ALLOWED_ACTIONS"),
-                 atom("_NET_WM_ACTION_MOVE"),
-                 atom("_NET_SUPPORTING_WM_CHECK"),
-                 atom("_NET_WM_NAME"),
-                 atom("UTF8_STRING")};
+    std::array<xcb_atom_t, kAtomNames.size()> found{};
+    X11Display::atoms(kAtomNames, found);
+    return std::bit_cast<Atoms>(found);
 }
 
 struct PropertyFree

@@ -4,9 +4,12 @@
 #include <QByteArray>
 #include <QGuiApplication>
 #include <QHash>
+#include <QVarLengthArray>
 #include <QtGui/qguiapplication_platform.h>
 
+#include <algorithm>
 #include <cstdlib>
+#include <utility>
 
 // Last: its macros (None, Bool, Status) would clash with names in Qt's headers.
 #include <X11/Xlib.h>
@@ -19,6 +22,9 @@ QNativeInterface::QX11Application* qtX11()
 {
     return qGuiApp ? qGuiApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
 }
+
+// More atoms than one window's states and types are seldom asked for at once.
+constexpr int kTypicalBatch = 32;
 
 // The atoms asked for so far, valid for the connection they were asked on.
 struct AtomCache
@@ -67,25 +73,40 @@ xcb_window_t rootWindow()
 
 xcb_atom_t atom(const char* name)
 {
+    xcb_atom_t found = XCB_ATOM_NONE;
+    atoms(std::span(&name, 1), std::span(&found, 1));
+    return found;
+}
+
+void atoms(std::span<const char* const> names, std::span<xcb_atom_t> found)
+{
+    Q_ASSERT(found.size() >= names.size());
+    std::fill(found.begin(), found.end(), xcb_atom_t{XCB_ATOM_NONE});
     xcb_connection_t* x = connection();
     if (!x)
-        return XCB_ATOM_NONE;
+        return;
     AtomCache& cache = atomCache();
     if (cache.connection != x) {
         cache.connection = x;
         cache.atoms.clear();
     }
-    const QByteArray key(name);
-    if (const auto known = cache.atoms.constFind(key); known != cache.atoms.cend())
-        return *known;
-    xcb_intern_atom_reply_t* reply = xcb_intern_atom_reply(
-        x, xcb_intern_atom(x, 0, static_cast<uint16_t>(key.size()), key.constData()), nullptr);
-    if (!reply)
-        return XCB_ATOM_NONE;
-    const xcb_atom_t found = reply->atom;
-    std::free(reply);
-    cache.atoms.insert(key, found);
-    return found;
+    // Every request out before the first answer is awaited.
+    QVarLengthArray<std::pair<size_t, xcb_intern_atom_cookie_t>, kTypicalBatch> asked;
+    for (size_t i = 0; i < names.size(); ++i) {
+        const QByteArray key = QByteArray::fromRawData(names[i], qstrlen(names[i]));
+        if (const auto known = cache.atoms.constFind(key); known != cache.atoms.cend())
+            found[i] = *known;
+        else
+            asked.append({i, xcb_intern_atom(x, 0, static_cast<uint16_t>(key.size()), key.constData())});
+    }
+    for (const auto& [i, cookie] : asked) {
+        xcb_intern_atom_reply_t* reply = xcb_intern_atom_reply(x, cookie, nullptr);
+        if (!reply)
+            continue;
+        found[i] = reply->atom;
+        cache.atoms.insert(QByteArray(names[i]), reply->atom);
+        std::free(reply);
+    }
 }
 
 xcb_connection_t* openAnother()

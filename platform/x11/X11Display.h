@@ -3,6 +3,8 @@
 
 #include <xcb/xcb.h>
 
+#include <span>
+
 // The X display Qt connected to, found in this one place for everything in platform/x11: Qt's
 // connection, the root window of the screen Qt shows its windows on, and atoms, each asked of the server
 // once. A connection of our own goes to the same display, the one Qt was given (-display or DISPLAY),
@@ -23,6 +25,10 @@ xcb_window_t rootWindow();
 // The atom named `name`, interned the first time it is asked for and remembered for the connection;
 // XCB_ATOM_NONE without a connection or an answer.
 xcb_atom_t atom(const char* name);
+
+// The atoms named in `names`, into `found` in the same order: those not yet known asked for together,
+// in one round trip to the server rather than one each.
+void atoms(std::span<const char* const> names, std::span<xcb_atom_t> found);
 
 // A new connection to the display Qt opened, for a thread that cannot share Qt's; the caller owns it.
 // Null (and nothing left open) where Qt has no X display or the display does not take the connection.

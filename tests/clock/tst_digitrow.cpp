@@ -182,9 +182,12 @@ void TestDigitRow::clockTicksItselfOnlyWhereNoThreadDoes()
     RefusingTickerResources system(refused ? RefusingTickerResources::Refusal::Thread
                                            : RefusingTickerResources::Refusal::None);
     frmScreen screen(store, m_time, &sound, &system);
+    // The thread is started once the window is on the screen.
+    QSignalSpy onScreen(&screen, &frmScreen::cameOnScreen);
     QVERIFY(screen.Form_Load(instance));
     screen.show();
     QVERIFY(QTest::qWaitForWindowExposed(&screen));
+    QTRY_COMPARE(onScreen.size(), 1);
     auto* timer = screen.findChild<QTimer*>(QStringLiteral("Timer1"));
     QVERIFY(timer);
     screen.Timer1_Timer();

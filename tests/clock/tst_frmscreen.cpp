@@ -68,13 +68,15 @@ struct Fixture
     CountingSound sound;
     frmScreen screen{store, time, &sound};
 
-    // Runs the start-up and shows the window, as the program does.
+    // Runs the start-up and shows the window, as the program does, and waits until what follows the
+    // window onto the screen (the tray icon among it) has been started.
     bool loadAndShow()
     {
+        QSignalSpy onScreen(&screen, &frmScreen::cameOnScreen);
         if (!screen.Form_Load(instance))
             return false;
         screen.show();
-        return QTest::qWaitForWindowExposed(&screen);
+        return QTest::qWaitForWindowExposed(&screen) && QTest::qWaitFor([&] { return onScreen.size() > 0; });
     }
 
     template <typename T> T* child(const char* name)

@@ -43,8 +43,10 @@ void TestTerminationSignals::aSignalIgnoredAtStartStaysIgnored()
         TerminationSignals signals_;
         QSignalSpy spy(&signals_, &TerminationSignals::received);
         std::raise(SIGHUP);
-        QTest::qWait(50);
-        QCOMPARE(spy.size(), 0);
+        // Requests come in the order raised: once the later SIGTERM is in, a SIGHUP would be too.
+        std::raise(SIGTERM);
+        QTRY_COMPARE(spy.size(), 1);
+        QCOMPARE(spy.at(0).at(0).toInt(), int(SIGTERM));
     }
     struct sigaction after = {};
     ::sigaction(SIGHUP, nullptr, &after);
