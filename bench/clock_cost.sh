@@ -13,7 +13,8 @@
 #   xclock       xclock -digital -update 1
 #   dclock       dclock -seconds
 #
-# Settings through the environment: ROUNDS (3), MEASURE_S (20, seconds of each measured interval),
+# Settings through the environment: ROUNDS (3), START (warm: each program started once unmeasured just
+# before; cold: its files dropped from memory first), MEASURE_S (20, seconds of each measured interval),
 # WARMUP_S (4), WATCH_S (10, seconds of each repaint watch), QT_WINDOW (bench/qt_window next to
 # QUORVINET), X11PROBE (tests/desktop/x11probe next to it), KEEP (a directory that receives the raw
 # readings and drawing times).
@@ -23,6 +24,7 @@
 #   start to mapped   `x11probe first-map` listens on the root window before the program starts and
 #                     takes the wall clock when the program's window (its window manager frame) is mapped.
 #                     The clock's outline is set before its window is mapped, so this is the shaped window.
+#                     Every program starts alike, warm or cold (START), whatever ran before it.
 #   then WARMUP_S of quiet, then two readings of /proc MEASURE_S apart:
 #   CPU ms a minute   the scheduler's run time (/proc/PID/task/*/schedstat, nanoseconds, summed over
 #                     threads) of the program and of the X server, scaled to 60 s
@@ -48,6 +50,8 @@ ROUNDS=${ROUNDS:-3}
 MEASURE_S=${MEASURE_S:-20}
 WARMUP_S=${WARMUP_S:-4}
 WATCH_S=${WATCH_S:-10}
+START=${START:-warm}
+[[ "$START" == warm || "$START" == cold ]] || { echo "clock_cost: START is warm or cold, not '$START'" >&2; exit 2; }
 PROGRAMS=(quorvinet qt-tick qt-empty xclock dclock)
 CLOCKS=(quorvinet xclock dclock)
 
@@ -105,9 +109,61 @@ launch() {
 
 is_clock() { [[ " ${CLOCKS[*]} " == *" $1 "* ]]; }
 
+# Ends the program with PID $1 as a user would, so that the clock ends cleanly and leaves no lock
+# behind for the next start to clear; what does not end on its own is killed.
+close_program() {
+    local pid=$1 id
+    for id in $(xdotool search --pid "$pid" 2>/dev/null); do wmctrl -i -c "$id" 2>/dev/null || true; done
+    for _ in $(seq 30); do kill -0 "$pid" 2>/dev/null || break; sleep 0.1; done
+    kill "$pid" 2>/dev/null || true
+    wait "$pid" 2>/dev/null || true
+    untrack "$pid"
+}
+
+# The files program NAME starts from: its executable, the libraries it links, Qt's plugins.
+files_of() {
+    local exe
+    case $1 in
+    quorvinet) exe=$QUORVINET ;;
+    qt-tick | qt-empty) exe=$QT_WINDOW ;;
+    *) exe=$(command -v "$1") ;;
+    esac
+    echo "$exe"
+    ldd "$exe" | awk '/=> \// {print $3}'
+    find "$(qtpaths6 --query QT_INSTALL_PLUGINS 2>/dev/null || echo /nonexistent)" -name '*.so' 2>/dev/null
+}
+
+# Makes program NAME start as the others do. The system drops the pages of files nobody used for a
+# while (on the machine these figures come from, what went untouched for a minute), so a program's
+# start would otherwise depend on what ran before it: warm (the default) starts it once unmeasured
+# and closes it as soon as its window is up; cold drops its files from memory, as after a reboot.
+prepare_start() {
+    local name=$1 pid
+    if [[ "$START" == cold ]]; then
+        files_of "$name" | sort -u | python3 -c '
+import os, sys
+for path in sys.stdin.read().split():
+    fd = os.open(path, os.O_RDONLY)
+    os.posix_fadvise(fd, 0, 0, os.POSIX_FADV_DONTNEED)
+    os.close(fd)'
+        return
+    fi
+    "$X11PROBE" first-map 30 >"$RIG_DIR/prime" &
+    local probe=$!
+    rig_track "$probe"
+    rig_wait_for 50 grep -q ready "$RIG_DIR/prime" || { echo "clock_cost: first-map did not start" >&2; exit 1; }
+    launch "$name" >>"$RIG_DIR/$name.log" 2>&1 &
+    pid=$!
+    rig_track "$pid"
+    wait "$probe" || { echo "clock_cost: no window from $name" >&2; exit 1; }
+    untrack "$probe"
+    close_program "$pid"
+}
+
 # One run: NAME ROUND. Appends a line to $RESULTS and the repaint times to $RIG_DIR/damage.NAME.
 measure() {
     local name=$1 round=$2 pid window t0 mapped map_ms p0 p1 x0 x1 s0 s1 hwm rss
+    prepare_start "$name"
     "$X11PROBE" first-map 30 >"$RIG_DIR/map" &
     local probe=$!
     rig_track "$probe"
@@ -135,14 +191,7 @@ measure() {
     if is_clock "$name"; then
         "$X11PROBE" watch-damage "$window" "$WATCH_S" >>"$RIG_DIR/damage.$name"
     fi
-    # Closed as a user would, so that the clock ends cleanly and leaves no lock behind for the next start
-    # to clear; what does not end on its own is killed.
-    local id
-    for id in $(xdotool search --pid "$pid" 2>/dev/null); do wmctrl -i -c "$id" 2>/dev/null || true; done
-    for _ in $(seq 30); do kill -0 "$pid" 2>/dev/null || break; sleep 0.1; done
-    kill "$pid" 2>/dev/null || true
-    wait "$pid" 2>/dev/null || true
-    untrack "$pid"
+    close_program "$pid"
 
     awk -v name="$name" -v round="$round" -v s0="$s0" -v s1="$s1" -v hwm="$hwm" -v rss="$rss" -v map="$map_ms" \
         -v p0="$p0" -v p1="$p1" -v x0="$x0" -v x1="$x1" '
@@ -203,7 +252,7 @@ row() {
 
 echo
 echo "Clock cost: $QUORVINET"
-echo "$ROUNDS rounds, medians of $MEASURE_S s intervals after $WARMUP_S s warm-up; repaints over $((ROUNDS * WATCH_S)) s each;"
+echo "$ROUNDS rounds, $START starts, medians of $MEASURE_S s intervals after $WARMUP_S s warm-up; repaints over $((ROUNDS * WATCH_S)) s each;"
 echo "$(nproc) cores, load average $(cut -d' ' -f1-3 /proc/loadavg) at the end"
 echo
 printf "%-34s" ""
