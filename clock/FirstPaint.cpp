@@ -23,7 +23,7 @@ FirstPaint::FirstPaint(QWidget* window)
     connect(m_longest, &QTimer::timeout, this, &FirstPaint::finish);
     // From the event loop: by then a window that is to be shown at start has been.
     QTimer::singleShot(0, this, [this] {
-        if (!m_window || !m_window->isVisible())
+        if (!m_window->isVisible())
             finish();
         else if (!m_done)
             m_longest->start();
@@ -45,7 +45,6 @@ void FirstPaint::finish()
         return;
     m_done = true;
     m_longest->stop();
-    if (m_window)
-        m_window->removeEventFilter(this);
+    m_window->removeEventFilter(this);
     emit done();
 }

@@ -2,7 +2,6 @@
 #pragma once
 
 #include <QObject>
-#include <QPointer>
 
 class QTimer;
 class QWidget;
@@ -27,7 +26,8 @@ protected:
 private:
     void finish();
 
-    QPointer<QWidget> m_window;
+    // The parent: it outlives this.
+    QWidget* const m_window;
     QTimer* m_longest = nullptr;
     bool m_done = false;
 };
