@@ -127,14 +127,16 @@ titled() { poll 100 find_titled "$1"; }
 gone() { ! find_titled "$1" >/dev/null; }
 closes() { poll 30 gone "$1" >/dev/null; }
 
-# The clock's "Warning!" boxes on the screen, one window id a line, and the first of them.
-warning_boxes() {
+# The viewable windows of the clock titled exactly $1, one id a line.
+titled_windows() {
     local id
-    for id in $(xdotool search --all --pid "$CLOCK_PID" --name '^Warning!$' 2>/dev/null); do
+    for id in $(xdotool search --all --pid "$CLOCK_PID" --name "^$1\$" 2>/dev/null); do
         xwininfo -id "$id" 2>/dev/null | grep -q IsViewable && echo "$id"
     done
     return 0
 }
+# The clock's "Warning!" boxes on the screen, and the first of them.
+warning_boxes() { titled_windows 'Warning!'; }
 warning_box() { warning_boxes | head -n1 | grep .; }
 
 # The window the window manager counts active, as 0x...

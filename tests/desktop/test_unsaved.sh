@@ -20,14 +20,6 @@ ICON=none # no tray here: nothing to leave out when looking for the menu
 CONF_DIR="$USER_ROOT/config/Quorvinet"
 UNSAVED_DIR="$USER_ROOT/state/Quorvinet"
 
-# A viewable window of the clock titled exactly $1, one id a line.
-titled_windows() {
-    local id
-    for id in $(xdotool search --all --pid "$CLOCK_PID" --name "^$1\$" 2>/dev/null); do
-        xwininfo -id "$id" 2>/dev/null | grep -q IsViewable && echo "$id"
-    done
-    return 0
-}
 warning_count() { titled_windows 'Warning!' | wc -l; }
 no_warning() { test "$(warning_count)" -eq 0; }
 
